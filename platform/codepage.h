@@ -1,0 +1,32 @@
+// Code pages and ANSI case: the library's text is Windows-1250 (the ANSI code
+// page) inside; DOS tables may hold code page 852 (the OEM code page).
+//
+// On Windows these are the system's own conversions (OemToCharA and its
+// relatives) under the Hungarian code pages. On POSIX they are our tables,
+// generated from the published mappings; a character without a form in the
+// target code page becomes '?'.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace velkor::platform {
+
+// OEM (852) to ANSI (1250), NUL-terminated; source and destination may be
+// the same buffer. The destination gets as many bytes as the source.
+void oem_to_ansi(const char* source, char* destination);
+// ANSI (1250) to OEM (852), the same way.
+void ansi_to_oem(const char* source, char* destination);
+
+// The system's ANSI upper and lower casing of a NUL-terminated text, in place;
+// returns the text.
+char* ansi_upper(char* text);
+char* ansi_lower(char* text);
+
+// Windows-1250 to UTF-8 and back, for the edges of the program (terminal,
+// command-line arguments). The same on both builds. Bytes that Windows-1250
+// leaves undefined become U+FFFD; characters without a Windows-1250 form, and
+// malformed UTF-8, become '?'.
+std::string ansi_to_utf8(std::string_view text);
+std::string utf8_to_ansi(std::string_view text);
+
+}  // namespace velkor::platform

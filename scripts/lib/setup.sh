@@ -1,0 +1,70 @@
+# Shared by the README's commands: install what is missing, nothing more.
+# Needs root (or sudo) only when something has to be installed.
+
+as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+
+apt_updated=
+apt_install() {
+    if [ -z "$apt_updated" ]; then
+        as_root apt-get update -qq
+        apt_updated=1
+    fi
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}
+
+# ensure_packages PACKAGE...: installs the Debian packages that are missing.
+ensure_packages() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "installing: ${missing[*]}" >&2
+        apt_install "${missing[@]}"
+    fi
+}
+
+native_packages=(cmake ninja-build g++ googletest libncurses-dev tmux)
+
+ensure_native() { ensure_packages "${native_packages[@]}"; }
+
+# Wine runs the 32-bit Windows build; it needs the i386 architecture and a
+# Hungarian locale (ANSI code page 1250, OEM 852).
+ensure_windows() {
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        as_root dpkg --add-architecture i386
+        apt_updated=
+    fi
+    ensure_packages mingw-w64 wine wine32 xvfb xauth locales
+    if ! locale -a 2>/dev/null | grep -qix 'hu_HU.utf8'; then
+        as_root sed -i 's/^# *\(hu_HU.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+        grep -q '^hu_HU.UTF-8 UTF-8' /etc/locale.gen || echo 'hu_HU.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+        as_root locale-gen >/dev/null
+    fi
+}
+
+ensure_fuzz() { ensure_packages clang libclang-rt-14-dev; }
+
+# A virtual X display for Wine, unless one is set; stopped when the script ends.
+start_display() {
+    [ -n "${DISPLAY:-}" ] && return
+    local n
+    for n in $(seq 90 130); do
+        [ -e /tmp/.X$n-lock ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        sleep 1
+        if kill -0 "$xvfb_pid" 2>/dev/null; then
+            export DISPLAY=":$n"
+            trap 'kill $xvfb_pid 2>/dev/null' EXIT
+            return
+        fi
+    done
+    echo "no virtual display could be started" >&2
+    return 1
+}
+
+build_preset() {
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1" -j "$(nproc)"
+}

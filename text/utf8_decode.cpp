@@ -1,0 +1,70 @@
+#include "text/utf8_decode.h"
+
+namespace velkor {
+
+unsigned code_point_to_byte(unsigned code_point) {
+    if (code_point <= 255) return code_point;
+    switch (code_point) {
+    case 0x0150: return 0xD5;  // Ő
+    case 0x0151: return 0xF5;  // ő
+    case 0x0152: return 0xBC;  // Œ
+    case 0x0153: return 0xBD;  // œ
+    case 0x0160: return 0xA6;  // Š
+    case 0x0161: return 0xA8;  // š
+    case 0x0170: return 0xDB;  // Ű
+    case 0x0171: return 0xFB;  // ű
+    case 0x0178: return 0xBE;  // Ÿ
+    case 0x017D: return 0xB4;  // Ž
+    case 0x017E: return 0xB8;  // ž
+    case 0x20AC: return 0xA4;  // €
+    default: return 256;
+    }
+}
+
+std::size_t utf8_to_single_byte(char* destination, const char* source, std::size_t length) {
+    const auto* in = reinterpret_cast<const unsigned char*>(source);
+    std::size_t pos = 0;
+    std::size_t written = 0;
+    while (pos < length) {
+        const unsigned char b = in[pos];
+        unsigned n;
+        unsigned payload;
+        if (b < 0x80) {
+            destination[written++] = static_cast<char>(b);
+            ++pos;
+            continue;
+        } else if (b < 0xC0 || b >= 0xFE) {  // stray continuation or invalid lead
+            ++pos;
+            continue;
+        } else if (b < 0xE0) {
+            n = 2, payload = b & 0x1F;
+        } else if (b < 0xF0) {
+            n = 3, payload = b & 0x0F;
+        } else if (b < 0xF8) {
+            n = 4, payload = b & 0x07;
+        } else if (b < 0xFC) {
+            n = 5, payload = b & 0x03;
+        } else {
+            n = 6, payload = b & 0x01;
+        }
+        // A sequence cut off by the end stops the decoding: nothing of it is
+        // written.
+        if (pos + n - 1 >= length) break;
+        bool valid = true;
+        unsigned code_point = payload;
+        for (unsigned k = 1; k < n; ++k) {
+            const unsigned char c = in[pos + k];
+            if ((c & 0xC0) != 0x80) valid = false;
+            code_point = (code_point << 6) | (c & 0x3F);
+        }
+        if (valid) {
+            const unsigned byte = code_point_to_byte(code_point);
+            if (byte < 256) destination[written++] = static_cast<char>(byte);
+        }
+        pos += n;  // a bad sequence is dropped with every byte it covers
+    }
+    destination[written] = '\0';
+    return written;
+}
+
+}  // namespace velkor

@@ -1,0 +1,8 @@
+// Velkor: the whole public library API in one header.
+#pragma once
+
+#include "platform/codepage.h"
+#include "platform/w1250.h"
+#include "text/hun_case.h"
+#include "text/settings.h"
+#include "text/utf8_decode.h"
