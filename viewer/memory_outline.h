@@ -1,0 +1,68 @@
+// An outline kept in memory: the sink the tools, the terminal viewer and the
+// tests build into, and the view the search reads. Nodes live in one array
+// and their texts in one arena, so a million nodes cost a few allocations.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "viewer/outline_sink.h"
+
+namespace velkor {
+
+class memory_outline final : public OutlineSink, public OutlineView {
+public:
+    struct node {
+        std::uint32_t parent;        // index + 1; 0 for the top level
+        std::uint32_t first_child;   // index + 1; 0 for none
+        std::uint32_t last_child;
+        std::uint32_t next_sibling;
+        std::uint32_t text_offset;   // into the arena
+        std::uint32_t text_length;
+        std::uint32_t depth;         // 0 for the top level
+        std::uint8_t image;
+        bool has_children;
+        bool expanded;               // expand_node was called at least once
+    };
+
+    // OutlineSink
+    void clear_all() override;
+    NodeHandle insert_node(NodeHandle parent, const char* text, int image, int selected_image,
+                           bool has_children) override;
+    void expand_node(NodeHandle node) override;
+    void make_first_visible(NodeHandle node) override;
+
+    // OutlineView
+    NodeHandle first_child(NodeHandle node) const override;
+    NodeHandle next_sibling(NodeHandle node) const override;
+    char* node_text(NodeHandle node, char* buffer, int capacity) const override;
+
+    // Nodes in insertion order: index i has the handle handle_of(i).
+    std::size_t size() const { return nodes_.size(); }
+    const node& at(std::size_t index) const { return nodes_[index]; }
+    std::string_view text(std::size_t index) const;
+    static NodeHandle handle_of(std::size_t index) { return NodeHandle(index + 1); }
+    // The index of a handle, or -1 for the null handle or a handle of none.
+    std::int64_t index_of(NodeHandle node) const;
+    NodeHandle first_top() const { return first_top_ ? NodeHandle(first_top_) : NodeHandle(); }
+    NodeHandle parent_of(NodeHandle node) const;
+    // The last node given to make_first_visible (null if none).
+    NodeHandle first_visible() const { return first_visible_; }
+
+    // An insertion that fails after this many more successes (-1: never),
+    // so that the builder's failure paths can be tested.
+    void fail_after(long long successes) { fail_after_ = successes; }
+
+private:
+    const node* get(NodeHandle handle) const;
+
+    std::vector<node> nodes_;
+    std::string arena_;
+    std::uint32_t first_top_ = 0;
+    std::uint32_t last_top_ = 0;
+    NodeHandle first_visible_;
+    long long fail_after_ = -1;
+};
+
+}  // namespace velkor
