@@ -13,7 +13,8 @@
 // - locks are exclusive and never wait; a locked range cannot be locked again
 //   by any handle, the locking one included, and other handles can neither
 //   read nor write its bytes until it is unlocked or its handle closed (the
-//   end of a process closes its handles);
+//   end of a process closes its handles). Wine, unlike Windows, lets other
+//   handles read and write locked bytes;
 // - paths are Windows-1250 text; '\' and '/' both separate folders.
 //
 // Every call goes through the current file_system (below), so a test can put
@@ -100,7 +101,8 @@ public:
 
     // Locks `length` bytes from `offset` for this handle: at once or not at
     // all, never waiting. Fails when any of the bytes is already locked, by
-    // this handle or another, in this process or another.
+    // this handle or another, in this process or another, and for a length
+    // of 0 (whose meaning differs between Windows and Wine).
     virtual bool lock(file_handle file, std::uint64_t offset, std::uint64_t length) = 0;
 
     // Unlocks a range that this handle locked with exactly this offset and

@@ -70,6 +70,12 @@ public:
 
     file_handle open(const char* path, std::uint32_t access, std::uint32_t share, std::uint32_t disposition,
                      std::uint32_t flags) override {
+        // Windows documents that emptying an existing file needs write access;
+        // Wine would empty it anyway.
+        if (disposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
         const HANDLE h = CreateFileA(path, access, share, nullptr, disposition, flags, nullptr);
         return h == INVALID_HANDLE_VALUE ? nullptr : reinterpret_cast<file_handle>(h);
     }
