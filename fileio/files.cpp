@@ -232,7 +232,9 @@ int files::read_next_line(char* buffer, int maximum, std::uint32_t* bytes_read) 
     const std::uint32_t n = p < size ? std::min(size - p, m) : 0;
 
     std::memset(buffer, 0, m + 1);
-    if (!read_bytes(buffer, n, bytes_read)) {
+    // Nothing read is no line, also when the maximum leaves no room for one:
+    // a reading loop must end.
+    if (!read_bytes(buffer, n, bytes_read) || *bytes_read == 0) {
         seek(-static_cast<std::int32_t>(*bytes_read), FILE_CURRENT);
         buffer[0] = 0;
         return 0;
@@ -305,18 +307,14 @@ char* files::read_prev_line(char* buffer, int maximum, std::uint32_t* bytes_read
 char* files::read_lines(int count, char* buffer) {
     std::uint32_t got = 0;
     if (count >= 0) {
-        for (int i = 0; i < std::max(count, 1); ++i) {
-            const std::uint32_t before = position();
-            if (!read_next_line(buffer, line_size, &got)) break;
-            const std::uint32_t after = position();
-            if (after >= file_length() || after == before) break;
-        }
+        for (int i = 0; i < std::max(count, 1); ++i)
+            if (!read_next_line(buffer, line_size, &got) || position() >= file_length()) break;
     } else if (position() > 0) {
         for (long long i = 0; i < -static_cast<long long>(count); ++i) {
             const std::uint32_t before = position();
             read_prev_line(buffer, line_size, &got);
             const std::uint32_t after = position();
-            if (after == 0 || after == before) break;
+            if (after == 0 || after == before) break;  // the start, or no way back (a failed read)
         }
     } else {
         read_next_line(buffer, line_size, &got);
@@ -331,12 +329,7 @@ int files::line_count() {
     const flag end_before = at_end;
     const flag start_before = at_start;
     int count = 0;
-    for (;;) {
-        const std::uint32_t before = position();
-        if (!read_next_line(line_buffer, line_size, nullptr)) break;
-        ++count;
-        if (position() == before) break;  // no progress (line size 0): nothing more to count
-    }
+    while (read_next_line(line_buffer, line_size, nullptr)) ++count;  // each one moves on
     // Back to the start, in steps that fit the 32-bit signed distance.
     std::uint32_t now = position();
     while (now != start && now != INVALID_SET_FILE_POINTER) {
