@@ -87,9 +87,10 @@ public:
     // line_size + 1 bytes; it is returned.
     char* read_lines(int count, char* buffer);
     // The next line without its separator into `buffer` (maximum + 1 bytes);
-    // a longer line comes in pieces of `maximum` bytes. 0 at the end (and when
-    // a read fails, the position unchanged). *bytes_read: the bytes taken from
-    // the file, separator included.
+    // a longer line comes in pieces of `maximum` bytes. 0 when no line could
+    // be read: at the end (at_end = 1), on a failed read (the position
+    // unchanged) and for a maximum below 1. *bytes_read: the bytes taken
+    // from the file for the line.
     int read_next_line(char* buffer, int maximum, std::uint32_t* bytes_read);
     // The line before the position into `buffer` (maximum + 1 bytes), which is
     // returned; the position moves to that line's start. Empty at the start

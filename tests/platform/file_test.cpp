@@ -115,6 +115,17 @@ TEST_F(FileTest, SharingBetweenProcesses) {
     EXPECT_NE(alone.file, nullptr);
 }
 
+TEST_F(FileTest, HandlesAreNotInherited) {
+    handle_guard exclusive{open(RW, share_none)};
+    ASSERT_NE(exclusive.file, nullptr);
+    test::peer_process peer;  // started while the handle is open
+    EXPECT_EQ(peer.ask(open_command(0, R, share_rw)), "0");
+    EXPECT_TRUE(file_close(exclusive.file));
+    exclusive.file = nullptr;
+    // Had the peer inherited the handle, its copy would still deny all.
+    EXPECT_EQ(peer.ask(open_command(0, RW, share_none)), "1");
+}
+
 TEST_F(FileTest, SharingConflictLeavesTheFileAsItWas) {
     test::peer_process peer;
     ASSERT_EQ(peer.ask(open_command(0, R, share_r)), "1");
@@ -222,6 +233,14 @@ TEST_F(FileTest, CreationDispositions) {
             EXPECT_EQ(test::read_file(missing), c.contents_after);
         }
     }
+    const std::string scratch = dir.file("scratch.tmp");
+    handle_guard temporary{file_open(scratch.c_str(), RW, share_rw, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE)};
+    ASSERT_NE(temporary.file, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(scratch));
+    EXPECT_TRUE(file_close(temporary.file));
+    temporary.file = nullptr;
+    EXPECT_FALSE(std::filesystem::exists(scratch));
+
     handle_guard folder{file_open(dir.path().string().c_str(), R, share_rw, OPEN_EXISTING, 0)};
     EXPECT_EQ(folder.file, nullptr);
     handle_guard nameless{file_open("", R, share_rw, OPEN_ALWAYS, 0)};
