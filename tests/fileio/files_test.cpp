@@ -168,7 +168,8 @@ TEST_F(Files, LongLinesComeInPieces) {
     EXPECT_EQ(std::string(f->last_line()), "0123");
     EXPECT_EQ(f->read_next_line(line, 7, &got), 1);
     EXPECT_EQ(std::string(line), "789");
-    EXPECT_EQ(f->position(), 12u);  // just after the separator
+    EXPECT_EQ(got, 5u);             // the piece and the separator...
+    EXPECT_EQ(f->position(), 12u);  // ...after which the position stands
     EXPECT_EQ(f->read_next_line(line, 7, &got), 1);
     EXPECT_EQ(std::string(line), "xy");
     EXPECT_EQ(f->read_next_line(line, 7, &got), 0);
@@ -195,8 +196,10 @@ TEST_F(Files, ReadLinesBackwards) {
         char line[513];
         std::uint32_t got = 0;
         for (const auto& expected : c.lines) {
+            const std::uint32_t before = f->position();
             EXPECT_EQ(std::string(f->read_prev_line(line, 512, &got)), expected);
             EXPECT_EQ(std::string(f->last_line()), expected);
+            EXPECT_EQ(got, before - f->position());
         }
         EXPECT_EQ(f->position(), 0u);
         EXPECT_EQ(std::string(f->read_prev_line(line, 512, &got)), "");
@@ -298,6 +301,16 @@ TEST_F(Files, LineReadingStopsOnReadFailures) {
     f->seek(0, FILE_END);
     EXPECT_EQ(std::string(f->read_lines(-5, line)), "");
     EXPECT_EQ(f->position(), 9u);
+
+    // Short reads from the system change no line, either way.
+    faults.reads = {};
+    faults.short_reads = 2;
+    f->seek(0, FILE_BEGIN);
+    std::string joined;
+    while (f->read_next_line(line, 512, &got)) joined += std::string(line) + "|";
+    EXPECT_EQ(joined, "a|b|c|");
+    while (f->position() > 0) joined += std::string(f->read_prev_line(line, 512, &got)) + "|";
+    EXPECT_EQ(joined, "a|b|c|c|b|a|");
 }
 
 TEST_F(Files, XorKey) {

@@ -340,12 +340,13 @@ TEST_F(FileTest, InjectedFaults) {
     EXPECT_EQ(f.write_bytes(bytes, 2, &done), 0);
     faults.writes = {};
 
-    // Short reads: read_bytes passes them on, read_all still gets everything.
+    // Short reads: the file class reads on until it has all it asked for.
     faults.short_reads = 3;
     f.seek(0, FILE_BEGIN);
     char buffer[16];
     EXPECT_EQ(f.read_bytes(buffer, 10, &done), 1);
-    EXPECT_EQ(done, 3u);
+    EXPECT_EQ(done, 10u);
+    EXPECT_EQ(faults.reads.calls, 4);
     char* all = f.read_all();
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(std::string(all), "ABAB456789abcdefghij");
