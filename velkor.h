@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/codepage.h"
+#include "platform/dir_search.h"
 #include "platform/w1250.h"
 #include "text/hun_case.h"
 #include "text/settings.h"
