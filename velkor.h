@@ -3,6 +3,7 @@
 
 #include "fileio/files.h"
 #include "platform/codepage.h"
+#include "platform/dir_search.h"
 #include "platform/file.h"
 #include "platform/file_constants.h"
 #include "platform/w1250.h"
