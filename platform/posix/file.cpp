@@ -10,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/codepage.h"
 #include "platform/posix/native_path.h"
 
 namespace velkor::platform {
