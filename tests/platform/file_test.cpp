@@ -300,6 +300,17 @@ TEST_F(FileTest, InformationAndType) {
     EXPECT_LT(std::llabs(static_cast<long long>(written) - now), 3600);
     EXPECT_EQ(file_type(one), FILE_TYPE_DISK);
     EXPECT_EQ(file_type(nullptr), FILE_TYPE_UNKNOWN);
+#ifdef _WIN32
+    const char* null_device = "NUL";
+#else
+    const char* null_device = "/dev/null";
+#endif
+    handle_guard device{file_open(null_device, RW, share_rw, OPEN_EXISTING, 0)};
+    ASSERT_NE(device.file, nullptr);
+    EXPECT_EQ(file_type(device), FILE_TYPE_CHAR);
+    std::uint32_t done = 0;
+    EXPECT_TRUE(file_write(device, "gone", 4, &done));
+    EXPECT_EQ(done, 4u);
     EXPECT_FALSE(file_info(nullptr, &a));
 }
 
