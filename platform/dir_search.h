@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/file_constants.h"
+
 namespace velkor::platform {
 
 // Entry attributes, with the Windows values.
@@ -36,12 +38,6 @@ inline constexpr std::uint32_t attr_system = 0x04;
 inline constexpr std::uint32_t attr_directory = 0x10;
 inline constexpr std::uint32_t attr_archive = 0x20;
 inline constexpr std::uint32_t attr_normal = 0x80;
-
-// A Windows FILETIME: 100-nanosecond units since 1601-01-01 UTC.
-struct file_time {
-    std::uint32_t low;
-    std::uint32_t high;
-};
 
 // One listing record, laid out exactly as WIN32_FIND_DATAA (320 bytes), so
 // arrays of them can be handed to callers that expect the Windows record.

@@ -23,6 +23,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/file_constants.h"
 
@@ -31,13 +32,6 @@ namespace velkor::platform {
 // An open file; null means none. On Windows it is the system's HANDLE.
 struct file_object;
 using file_handle = file_object*;
-
-// A point in time: 100-nanosecond intervals since 1601-01-01 UTC, split in
-// two 32-bit halves (the Windows FILETIME).
-struct file_time {
-    std::uint32_t low;
-    std::uint32_t high;
-};
 
 // What file_information reports, in the layout of Windows'
 // BY_HANDLE_FILE_INFORMATION.
@@ -164,6 +158,6 @@ inline std::uint32_t file_type(file_handle file) { return current_file_system().
 
 // The operating system's form of a library path: on POSIX the Windows-1250
 // text becomes UTF-8 and '\' becomes '/'; on Windows it is unchanged.
-std::string native_path(const char* path);
+std::string native_path(std::string_view path);
 
 }  // namespace velkor::platform

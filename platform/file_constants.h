@@ -119,4 +119,15 @@ inline constexpr std::uint32_t FILE_TYPE_CHAR = 2;
 inline constexpr std::uint32_t FILE_TYPE_PIPE = 3;
 #endif
 
+namespace platform {
+
+// A point in time: 100-nanosecond intervals since 1601-01-01 UTC, split in
+// two 32-bit halves (the Windows FILETIME).
+struct file_time {
+    std::uint32_t low;
+    std::uint32_t high;
+};
+
+}  // namespace platform
+
 }  // namespace velkor

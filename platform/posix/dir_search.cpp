@@ -118,14 +118,6 @@ private:
 
 bool has_wildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
-file_time to_file_time(const struct timespec& t) {
-    // 100-ns units between 1601-01-01 and 1970-01-01.
-    constexpr std::int64_t epoch_offset = 116444736000000000LL;
-    const std::int64_t v = epoch_offset + static_cast<std::int64_t>(t.tv_sec) * 10000000 + t.tv_nsec / 100;
-    const auto u = static_cast<std::uint64_t>(v < 0 ? 0 : v);
-    return {static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(u >> 32)};
-}
-
 // Fills a record from the file system's information; false when the entry
 // cannot be looked at (it vanished, or a dangling link).
 bool describe(const std::string& native, std::string_view library, find_data& out) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/posix/native_path.h"
 
 namespace velkor::platform {
 
@@ -130,13 +131,6 @@ int open_descriptor(const std::string& path, bool reads, bool writes, int creati
 
 std::uint32_t low_half(std::uint64_t value) { return static_cast<std::uint32_t>(value); }
 std::uint32_t high_half(std::uint64_t value) { return static_cast<std::uint32_t>(value >> 32); }
-
-file_time to_file_time(const struct timespec& t) {
-    constexpr std::int64_t from_1601_to_1970 = 11644473600LL;  // seconds
-    const std::int64_t ticks = (t.tv_sec + from_1601_to_1970) * 10000000LL + t.tv_nsec / 100;
-    const auto value = static_cast<std::uint64_t>(std::max<std::int64_t>(ticks, 0));
-    return {low_half(value), high_half(value)};
-}
 
 off_t current_offset(int fd) { return lseek(fd, 0, SEEK_CUR); }
 
@@ -324,12 +318,6 @@ private:
 file_system& system_file_system() {
     static posix_file_system system;
     return system;
-}
-
-std::string native_path(const char* path) {
-    std::string native = ansi_to_utf8(path ? path : "");
-    std::replace(native.begin(), native.end(), '\\', '/');
-    return native;
 }
 
 }  // namespace velkor::platform

@@ -4,12 +4,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file.h"
+
+struct timespec;
+
 namespace velkor::platform {
 
-// A library path (Windows-1250, either separator) as the file system's path
-// (UTF-8, "/"). Never fails: a character without a Unicode form stays as the
-// converter makes it.
-std::string native_path(std::string_view path);
+// native_path (platform/file.h) turns a library path (Windows-1250, either
+// separator) into the file system's (UTF-8, "/").
+
+// A file system time as a Windows FILETIME (times before 1601 become 0).
+file_time to_file_time(const struct timespec& t);
 
 // A file system name (UTF-8) in the library's form (Windows-1250; a
 // character Windows-1250 cannot show becomes '?', as the ANSI calls of

@@ -131,6 +131,6 @@ file_system& system_file_system() {
     return system;
 }
 
-std::string native_path(const char* path) { return path ? path : ""; }
+std::string native_path(std::string_view path) { return std::string(path); }
 
 }  // namespace velkor::platform
