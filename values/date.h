@@ -118,7 +118,7 @@ private:
     const char* text_form(const char* separator) const;
 
     std::uint32_t day_number_;
-    mutable char text_buffer_[16]{};
+    mutable char text_buffer_[16];  // written by each text form before it is read
 };
 
 }  // namespace velkor

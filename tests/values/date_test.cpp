@@ -187,6 +187,39 @@ TEST(Date, ParsingText) {
     EXPECT_EQ(Date(static_cast<const char*>(nullptr)).day_number(), 0u);
 }
 
+// The text forms are read as sscanf reads "%04d" s "%02d" s "%02d" (or
+// "%04d%02d%02d"): white space before a number, signs, short fields. Any
+// text of these characters must give what sscanf's fields give. (A '%'
+// separator is a plain character here, so it is left out.)
+TEST(Date, ParsingAgreesWithScanf) {
+    const char alphabet[] = "0123456789 .-+/\tx";
+    std::uint32_t seed = 12345;
+    const auto random = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const std::uint32_t length = 1 + random(13);
+        for (std::uint32_t i = 0; i < length; ++i) text += alphabet[random(sizeof alphabet - 1)];
+        int year = 0, month = 0, day = 0;
+        if (text.size() >= 10) {
+            const std::string first_ten = text.substr(0, 10);
+            const std::string format =
+                std::string("%04d") + first_ten[4] + "%02d" + first_ten[7] + "%02d";
+            std::sscanf(first_ten.c_str(), format.c_str(), &year, &month, &day);
+        } else {
+            std::sscanf(text.c_str(), "%04d%02d%02d", &year, &month, &day);
+        }
+        const std::uint32_t expected = Date::day_number_of(month, day, year);
+        Date assigned(1u);
+        assigned = text.c_str();
+        ASSERT_EQ(assigned.day_number(), expected) << "[" << text << "]";
+        ASSERT_EQ(Date(text.c_str()).day_number(), text.size() == 8 || text.size() >= 10 ? expected : 0u)
+            << "[" << text << "]";
+    }
+}
+
 TEST(Date, NamesAndNameRecognition) {
     EXPECT_STREQ(Date::month_name(1), "Január"_w1250);
     EXPECT_STREQ(Date::month_name(12), "December");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@ namespace velkor {
 namespace {
 
 char x[] = "x", y[] = "y", z[] = "z";
+
+void append_all(List& list, std::initializer_list<void*> items) {
+    for (void* item : items) list.append(item);
+}
 
 // The items from the head, by a walk through the cursor.
 std::vector<void*> walk(List& list) {
@@ -81,9 +86,7 @@ TEST(List, SearchesMoveTheCursor) {
 
 TEST(List, NullItemsAreStoredButEndAWalk) {
     List list;
-    list.append(x);
-    list.append(nullptr);
-    list.append(z);
+    append_all(list, {x, nullptr, z});
     EXPECT_EQ(list.node_count(), 3);
     EXPECT_EQ(walk(list), std::vector<void*>{x});
     EXPECT_EQ(list.find_by_text("z"), 1);  // a null item is skipped, not read
@@ -93,9 +96,7 @@ TEST(List, NullItemsAreStoredButEndAWalk) {
 
 TEST(List, RemovalRelinksAndKeepsTheCursorOffTheRemovedNode) {
     List list;
-    list.append(x);
-    list.append(y);
-    list.append(z);
+    append_all(list, {x, y, z});
     EXPECT_EQ(list.remove(y), 1);
     EXPECT_EQ(list.node_count(), 2);
     EXPECT_EQ(list.current_item(), z);  // the node that followed
@@ -134,7 +135,7 @@ TEST(List, RemovingTheTailLeavesAWorkingTail) {
 TEST(List, RemovingWhileWalking) {
     char a[] = "a", b[] = "b", c[] = "c", d[] = "d";
     List list;
-    for (char* item : {a, b, c, d}) list.append(item);
+    append_all(list, {a, b, c, d});
     // Take out every other item, continuing from the cursor after each removal.
     std::vector<void*> kept;
     bool drop = true;
@@ -155,17 +156,14 @@ TEST(List, RemovingWhileWalking) {
 
 TEST(List, RemoveTakesTheFirstNodeOfADuplicate) {
     List list;
-    list.append(x);
-    list.append(y);
-    list.append(x);
+    append_all(list, {x, y, x});
     EXPECT_EQ(list.remove(x), 1);
     EXPECT_EQ(walk(list), (std::vector<void*>{y, x}));
 }
 
 TEST(List, ClearAndAppendAgain) {
     List list;
-    list.append(x);
-    list.append(y);
+    append_all(list, {x, y});
     EXPECT_EQ(list.clear(), 1);
     EXPECT_EQ(list.node_count(), 0);
     EXPECT_EQ(list.current_item(), nullptr);
@@ -178,9 +176,7 @@ TEST(List, ClearAndAppendAgain) {
 TEST(List, PrintWritesEachItemOnALine) {
     char hello[] = "hello";
     List list;
-    list.append(hello);
-    list.append(nullptr);
-    list.append(y);
+    append_all(list, {hello, nullptr, y});
     list.first();
     testing::internal::CaptureStdout();
     list.print();
