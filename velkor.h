@@ -6,3 +6,7 @@
 #include "text/hun_case.h"
 #include "text/settings.h"
 #include "text/utf8_decode.h"
+#include "archive/arc_command.h"
+#include "archive/arc_format.h"
+#include "platform/error_box.h"
+#include "platform/temp_file.h"
