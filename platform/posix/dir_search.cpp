@@ -208,26 +208,11 @@ std::vector<find_data> search(std::string_view pattern) {
 dir_search::dir_search(const char* pattern) {
     auto entries = search(pattern ? std::string_view(pattern) : std::string_view());
     if (entries.empty()) return;
-    state_ = std::make_unique<dir_search_state>();
-    state_->entries = std::move(entries);
+    state_.reset(new dir_search_state{std::move(entries), 0});
     next();
 }
 
-dir_search::~dir_search() = default;
-dir_search::dir_search(dir_search&& other) noexcept
-    : state_(std::move(other.state_)), entry_(other.entry_), found_(other.found_) {
-    other.found_ = false;
-}
-
-dir_search& dir_search::operator=(dir_search&& other) noexcept {
-    if (this != &other) {
-        state_ = std::move(other.state_);
-        entry_ = other.entry_;
-        found_ = other.found_;
-        other.found_ = false;
-    }
-    return *this;
-}
+void dir_search::state_deleter::operator()(dir_search_state* state) const { delete state; }
 
 bool dir_search::next() {
     found_ = state_ && state_->next < state_->entries.size();
