@@ -249,6 +249,11 @@ TEST_F(Dirs, CopyTreeWithoutABarStillCopiesAndEmptyFilesGiveFullBars) {
     EXPECT_TRUE(fs::exists(fs_at("plain/empty")));
     EXPECT_TRUE(fs::exists(fs_at("plain/sub/also")));
 
+    recording_bar untouched;
+    EXPECT_EQ(dirs::copy_tree(&untouched, "", "", at("root").c_str()), 1);  // not the drive's root
+    EXPECT_FALSE(fs::exists(fs_at("root")));
+    EXPECT_TRUE(untouched.positions.empty());
+
     recording_bar bar;
     dirs::copy_tree(&bar, at("src").c_str(), "", at("dst").c_str());
     // A total of 0 bytes: every step is all of nothing, 100 %.
