@@ -6,6 +6,7 @@
 #include "platform/dir_search.h"
 #include "platform/file.h"
 #include "platform/file_constants.h"
+#include "platform/file_faults.h"
 #include "platform/w1250.h"
 #include "text/hun_case.h"
 #include "text/settings.h"
