@@ -10,6 +10,7 @@
 #include "platform/error_box.h"
 #include "platform/file.h"
 #include "platform/file_constants.h"
+#include "platform/file_faults.h"
 #include "platform/gdi.h"
 #include "platform/temp_file.h"
 #include "platform/w1250.h"
