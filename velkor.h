@@ -10,3 +10,8 @@
 #include "text/hun_case.h"
 #include "text/settings.h"
 #include "text/utf8_decode.h"
+#include "viewer/memory_outline.h"
+#include "viewer/outline_builder.h"
+#include "viewer/outline_listing.h"
+#include "viewer/outline_sink.h"
+#include "viewer/tree_search.h"
