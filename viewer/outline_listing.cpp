@@ -1,51 +1,53 @@
 #include "viewer/outline_listing.h"
 
+#include <string_view>
+
 #include "platform/codepage.h"
 
 namespace velkor {
 namespace {
 
-// One line per node: the characters that would break a line or a field are
-// written as escapes (before the conversion, as they are ASCII).
-std::string escaped_utf8(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '\\': escaped += "\\\\"; break;
-        case '\t': escaped += "\\t"; break;
-        case '\r': escaped += "\\r"; break;
-        case '\n': escaped += "\\n"; break;
-        default: escaped += c;
-        }
+const char* escape_of(char c) {
+    switch (c) {
+    case '\\': return "\\\\";
+    case '\t': return "\\t";
+    case '\r': return "\\r";
+    case '\n': return "\\n";
+    default: return nullptr;
     }
-    return platform::ansi_to_utf8(escaped);
+}
+
+void append_escaped_utf8(std::string_view text, std::string& out) {
+    std::size_t run = 0;  // start of the bytes not yet written
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const char* escape = i < text.size() ? escape_of(text[i]) : "";
+        if (escape == nullptr) continue;
+        out += platform::ansi_to_utf8(text.substr(run, i - run));
+        out += escape;
+        run = i + 1;
+    }
 }
 
 }  // namespace
 
-std::string outline_tsv_line(const memory_outline& outline, std::size_t index) {
+void append_outline_line(const memory_outline& outline, std::size_t index, listing_form form, std::string& out) {
     const memory_outline::node& n = outline.at(index);
-    std::string line = std::to_string(n.depth);
-    line += '\t';
-    line += std::to_string(n.image);
-    line += n.has_children ? "\t1" : "\t0";
-    line += n.expanded ? "\t1\t" : "\t0\t";
-    line += escaped_utf8(outline.text(index));
-    line += '\n';
-    return line;
+    if (form == listing_form::tsv) {
+        out += std::to_string(n.depth);
+        out += '\t';
+        out += std::to_string(n.image);
+        out += n.has_children ? "\t1" : "\t0";
+        out += n.expanded ? "\t1\t" : "\t0\t";
+    } else {
+        out.append(2 * static_cast<std::size_t>(n.depth), ' ');
+    }
+    append_escaped_utf8(outline.text(index), out);
+    out += '\n';
 }
 
-std::string outline_tree_line(const memory_outline& outline, std::size_t index) {
-    std::string line(2 * static_cast<std::size_t>(outline.at(index).depth), ' ');
-    line += escaped_utf8(outline.text(index));
-    line += '\n';
-    return line;
-}
-
-std::string outline_tsv(const memory_outline& outline) {
+std::string outline_listing(const memory_outline& outline, listing_form form) {
     std::string all;
-    for (std::size_t i = 0; i < outline.size(); ++i) all += outline_tsv_line(outline, i);
+    for (std::size_t i = 0; i < outline.size(); ++i) append_outline_line(outline, i, form, all);
     return all;
 }
 

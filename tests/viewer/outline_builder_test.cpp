@@ -20,8 +20,8 @@ std::string outline_of(const std::string& text, std::int8_t depth_limit = loader
     build_outline(indexed, text.c_str(), depth_limit);
     memory_outline plain;
     detail::build_outline_unindexed(plain, text.c_str(), depth_limit);
-    EXPECT_EQ(outline_tsv(indexed), outline_tsv(plain)) << text;
-    return outline_tsv(indexed);
+    EXPECT_EQ(outline_listing(indexed), outline_listing(plain)) << text;
+    return outline_listing(indexed);
 }
 
 struct outline_case {
@@ -204,19 +204,19 @@ TEST(OutlineBuilder, BuildNodeAndFailedInsertions) {
     const NodeHandle result = build_node(outline, NodeHandle(), depth, "<a>1</a><b><c/></b>", leaf, 9);
     EXPECT_FALSE(result.is_null());
     EXPECT_EQ(depth, 0);
-    EXPECT_EQ(outline_tsv(outline), "0\t1\t0\t0\t<a> : 1\n0\t0\t1\t1\t<b>\n1\t1\t0\t0\t<c/>\n");
+    EXPECT_EQ(outline_listing(outline), "0\t1\t0\t0\t<a> : 1\n0\t0\t1\t1\t<b>\n1\t1\t0\t0\t<c/>\n");
 
     // A failed insertion ends that level's walk; the level above goes on.
     const std::string doc = prolog + "<r><a><x>1</x><y>2</y></a><b>3</b></r>";
     // (The parent is expanded for the failed leaf all the same.)
     outline.fail_once_after(3);  // prolog, <r>, <a>, then <x> fails
     build_outline(outline, doc.c_str(), loader_depth_limit);
-    EXPECT_EQ(outline_tsv(outline), "0\t0\t1\t1\t" + prolog +
+    EXPECT_EQ(outline_listing(outline), "0\t0\t1\t1\t" + prolog +
                                         "\n0\t0\t1\t1\t<r>\n1\t0\t1\t1\t<a>\n1\t1\t0\t0\t<b> : 3\n");
     // A failed folder gets no children and ends its level's walk.
     outline.fail_once_after(2);
     build_outline(outline, doc.c_str(), loader_depth_limit);
-    EXPECT_EQ(outline_tsv(outline), "0\t0\t1\t1\t" + prolog + "\n0\t0\t1\t0\t<r>\n");
+    EXPECT_EQ(outline_listing(outline), "0\t0\t1\t1\t" + prolog + "\n0\t0\t1\t0\t<r>\n");
     outline.fail_after(0);
     EXPECT_TRUE(build_outline(outline, doc.c_str(), loader_depth_limit).is_null());
     EXPECT_EQ(outline.size(), 0u);
