@@ -50,7 +50,9 @@ TEST(DocumentLoader, DecodesWhenTheHeadNamesUtf8) {
         const NodeHandle prolog = load_document(outline, path.c_str());
         EXPECT_EQ(texts_of(outline), c.texts) << c.name;
         EXPECT_EQ(prolog.is_null(), c.texts.empty()) << c.name;
-        if (!prolog.is_null()) EXPECT_EQ(outline.first_visible(), prolog) << c.name;
+        if (!prolog.is_null()) {
+            EXPECT_EQ(outline.first_visible(), prolog) << c.name;
+        }
     }
 }
 
