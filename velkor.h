@@ -23,3 +23,8 @@
 #include "text/utf8_decode.h"
 #include "values/date.h"
 #include "values/list.h"
+#include "viewer/memory_outline.h"
+#include "viewer/outline_builder.h"
+#include "viewer/outline_listing.h"
+#include "viewer/outline_sink.h"
+#include "viewer/tree_search.h"
