@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,16 @@ std::vector<std::string> fields(const std::string& line) {
     return out;
 }
 
+// VELKOR_TEST_DATA names this folder's data, or the data folder beside it.
+std::filesystem::path cases_file() {
+    const std::filesystem::path base(VELKOR_TEST_DATA);
+    const std::filesystem::path name = "number_text_cases.txt";
+    return std::filesystem::exists(base / name) ? base / name : base.parent_path() / "values" / "data" / name;
+}
+
 TEST(NumberTextCases, BothBuildsGiveTheExactResults) {
-    const std::string table = test::read_file(std::string(VELKOR_TEST_DATA) + "/number_text_cases.txt");
+    const std::string table = test::read_file(cases_file());
+    ASSERT_FALSE(table.empty());
     int checked[3] = {0, 0, 0}, failures = 0;
     std::size_t start = 0;
     for (int line_number = 1; start < table.size(); ++line_number) {
