@@ -1,13 +1,17 @@
 // Velkor: the whole public library API in one header.
 #pragma once
 
+#include "archive/arc_command.h"
+#include "archive/arc_format.h"
 #include "fileio/files.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/dir_search.h"
+#include "platform/error_box.h"
 #include "platform/file.h"
 #include "platform/file_constants.h"
 #include "platform/gdi.h"
+#include "platform/temp_file.h"
 #include "platform/w1250.h"
 #include "text/char_tables.h"
 #include "text/edit.h"

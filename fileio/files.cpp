@@ -127,7 +127,7 @@ int files::read_bytes(void* buffer, std::uint32_t count, std::uint32_t* bytes_re
         return 0;
     }
     at_end = 0;
-    const bool ok = platform::file_read(handle, buffer, count, bytes_read);
+    const bool ok = transfer_in(static_cast<char*>(buffer), count, bytes_read);
     // Only the bytes read: the rest of the caller's buffer is not ours.
     xor_with_key(static_cast<char*>(buffer), *bytes_read, key);
     return ok ? 1 : 0;
@@ -200,7 +200,8 @@ char* files::read_all() {
 }
 
 // Reads until `count` bytes are in or the file ends, whatever the pieces the
-// system delivers.
+// system delivers: a disk file gives them whole anyway, and callers (line
+// reading above all) take a short count for the end of the data.
 bool files::transfer_in(char* buffer, std::uint32_t count, std::uint32_t* done) {
     *done = 0;
     while (*done < count) {
@@ -232,7 +233,9 @@ int files::read_next_line(char* buffer, int maximum, std::uint32_t* bytes_read) 
     const std::uint32_t n = p < size ? std::min(size - p, m) : 0;
 
     std::memset(buffer, 0, m + 1);
-    if (!read_bytes(buffer, n, bytes_read)) {
+    // Nothing read is no line, also when the maximum leaves no room for one:
+    // a reading loop must end.
+    if (!read_bytes(buffer, n, bytes_read) || *bytes_read == 0) {
         seek(-static_cast<std::int32_t>(*bytes_read), FILE_CURRENT);
         buffer[0] = 0;
         return 0;
@@ -247,7 +250,11 @@ int files::read_next_line(char* buffer, int maximum, std::uint32_t* bytes_read) 
         if (found != buffer + got) i = static_cast<std::uint32_t>(found - buffer);
     }
     buffer[i] = 0;
-    if (i < got && got - i > length) seek(-static_cast<std::int32_t>(got - i - length), FILE_CURRENT);
+    if (i < got && got - i > length) {
+        const std::uint32_t beyond = got - i - length;
+        seek(-static_cast<std::int32_t>(beyond), FILE_CURRENT);
+        *bytes_read = got - beyond;
+    }
     keep_line(buffer);
     return 1;
 }
@@ -271,8 +278,10 @@ char* files::read_prev_line(char* buffer, int maximum, std::uint32_t* bytes_read
     if (at_start || piece == 0) return buffer;
 
     if (seek(-static_cast<std::int32_t>(piece), FILE_CURRENT) == INVALID_SET_FILE_POINTER) return buffer;
+    // Only the whole piece will do: a short one would skip the bytes nearest
+    // the position.
     std::uint32_t got = 0;
-    if (!read_bytes(buffer, piece, &got)) {
+    if (!read_bytes(buffer, piece, &got) || got != piece) {
         seek(static_cast<std::int32_t>(piece - got), FILE_CURRENT);
         buffer[0] = 0;
         return buffer;
@@ -297,6 +306,7 @@ char* files::read_prev_line(char* buffer, int maximum, std::uint32_t* bytes_read
     }
     const auto line_start = static_cast<std::uint32_t>(found - buffer) + length;
     seek(static_cast<std::int32_t>(line_start) - static_cast<std::int32_t>(got), FILE_CURRENT);
+    *bytes_read = got - line_start;
     keep_line(buffer + line_start);
     std::strcpy(buffer, line_buffer);
     return buffer;
@@ -305,18 +315,14 @@ char* files::read_prev_line(char* buffer, int maximum, std::uint32_t* bytes_read
 char* files::read_lines(int count, char* buffer) {
     std::uint32_t got = 0;
     if (count >= 0) {
-        for (int i = 0; i < std::max(count, 1); ++i) {
-            const std::uint32_t before = position();
-            if (!read_next_line(buffer, line_size, &got)) break;
-            const std::uint32_t after = position();
-            if (after >= file_length() || after == before) break;
-        }
+        for (int i = 0; i < std::max(count, 1); ++i)
+            if (!read_next_line(buffer, line_size, &got) || position() >= file_length()) break;
     } else if (position() > 0) {
         for (long long i = 0; i < -static_cast<long long>(count); ++i) {
             const std::uint32_t before = position();
             read_prev_line(buffer, line_size, &got);
             const std::uint32_t after = position();
-            if (after == 0 || after == before) break;
+            if (after == 0 || after == before) break;  // the start, or no way back (a failed read)
         }
     } else {
         read_next_line(buffer, line_size, &got);
@@ -331,12 +337,7 @@ int files::line_count() {
     const flag end_before = at_end;
     const flag start_before = at_start;
     int count = 0;
-    for (;;) {
-        const std::uint32_t before = position();
-        if (!read_next_line(line_buffer, line_size, nullptr)) break;
-        ++count;
-        if (position() == before) break;  // no progress (line size 0): nothing more to count
-    }
+    while (read_next_line(line_buffer, line_size, nullptr)) ++count;  // each one moves on
     // Back to the start, in steps that fit the 32-bit signed distance.
     std::uint32_t now = position();
     while (now != start && now != INVALID_SET_FILE_POINTER) {

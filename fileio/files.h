@@ -66,9 +66,10 @@ public:
     // The file's size (low 32 bits); INVALID_FILE_SIZE when not open.
     std::uint32_t file_length();
 
-    // Reads `count` bytes at the position into `buffer` and XORs them with the
-    // key (from its first byte on every call). At or beyond the end nothing is
-    // read: at_end = 1, *bytes_read = 0, result 0. `bytes_read` may be null.
+    // Reads `count` bytes at the position into `buffer` (fewer only where the
+    // file ends) and XORs them with the key (from its first byte on every
+    // call). At or beyond the end nothing is read: at_end = 1, *bytes_read =
+    // 0, result 0. `bytes_read` may be null.
     int read_bytes(void* buffer, std::uint32_t count, std::uint32_t* bytes_read);
     // Raw mode: XORs the caller's bytes with the key in place (they stay so)
     // and writes them. Converting mode: writes the converted text, never
@@ -87,13 +88,15 @@ public:
     // line_size + 1 bytes; it is returned.
     char* read_lines(int count, char* buffer);
     // The next line without its separator into `buffer` (maximum + 1 bytes);
-    // a longer line comes in pieces of `maximum` bytes. 0 at the end (and when
-    // a read fails, the position unchanged). *bytes_read: the bytes taken from
-    // the file, separator included.
+    // a longer line comes in pieces of `maximum` bytes. 0 when no line could
+    // be read: at the end (at_end = 1), on a failed read (the position
+    // unchanged) and for a maximum below 1. *bytes_read: how far the
+    // position moved (the line and its separator).
     int read_next_line(char* buffer, int maximum, std::uint32_t* bytes_read);
     // The line before the position into `buffer` (maximum + 1 bytes), which is
-    // returned; the position moves to that line's start. Empty at the start
-    // (at_start = 1). A line longer than `maximum` comes in pieces, last first.
+    // returned; the position moves to that line's start, *bytes_read tells
+    // how far. Empty at the start (at_start = 1). A line longer than
+    // `maximum` comes in pieces, last first.
     char* read_prev_line(char* buffer, int maximum, std::uint32_t* bytes_read);
     // The number of lines from the position to the end (a last line without
     // separator counts); the position and the flags are left as they were.

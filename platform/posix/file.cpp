@@ -10,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/codepage.h"
 #include "platform/posix/native_path.h"
 
 namespace velkor::platform {
@@ -24,6 +23,7 @@ struct file_object {
     };
 
     int fd = -1;
+    bool regular = false;  // a disk file: locks apply, reads fill the count
     bool readable = false;
     bool writable = false;
     bool delete_on_close = false;
@@ -163,6 +163,7 @@ public:
         if (file->fd < 0) return discard(file);
         struct stat st {};
         if (fstat(file->fd, &st) != 0 || S_ISDIR(st.st_mode)) return discard(file, EISDIR);
+        file->regular = S_ISREG(st.st_mode);
         file->readable = reads;
         file->writable = writes;
         file->delete_on_close = flags & FILE_FLAG_DELETE_ON_CLOSE;
@@ -187,9 +188,9 @@ public:
         *done = 0;
         if (!file || !file->readable) return false;
         if (count == 0) return true;
-        if (locked_by_other(file->fd, current_offset(file->fd), count)) return false;
+        if (file->regular && locked_by_other(file->fd, current_offset(file->fd), count)) return false;
         auto* out = static_cast<char*>(buffer);
-        while (*done < count) {
+        while (*done < count && (file->regular || *done == 0)) {
             const ssize_t got = ::read(file->fd, out + *done, count - *done);
             if (got < 0) {
                 if (errno == EINTR) continue;
@@ -205,7 +206,7 @@ public:
         *done = 0;
         if (!file || !file->writable) return false;
         if (count == 0) return true;
-        if (locked_by_other(file->fd, current_offset(file->fd), count)) return false;
+        if (file->regular && locked_by_other(file->fd, current_offset(file->fd), count)) return false;
         const auto* in = static_cast<const char*>(buffer);
         while (*done < count) {
             const ssize_t put = ::write(file->fd, in + *done, count - *done);

@@ -115,6 +115,17 @@ TEST_F(FileTest, SharingBetweenProcesses) {
     EXPECT_NE(alone.file, nullptr);
 }
 
+TEST_F(FileTest, HandlesAreNotInherited) {
+    handle_guard exclusive{open(RW, share_none)};
+    ASSERT_NE(exclusive.file, nullptr);
+    test::peer_process peer;  // started while the handle is open
+    EXPECT_EQ(peer.ask(open_command(0, R, share_rw)), "0");
+    EXPECT_TRUE(file_close(exclusive.file));
+    exclusive.file = nullptr;
+    // Had the peer inherited the handle, its copy would still deny all.
+    EXPECT_EQ(peer.ask(open_command(0, RW, share_none)), "1");
+}
+
 TEST_F(FileTest, SharingConflictLeavesTheFileAsItWas) {
     test::peer_process peer;
     ASSERT_EQ(peer.ask(open_command(0, R, share_r)), "1");
@@ -222,6 +233,14 @@ TEST_F(FileTest, CreationDispositions) {
             EXPECT_EQ(test::read_file(missing), c.contents_after);
         }
     }
+    const std::string scratch = dir.file("scratch.tmp");
+    handle_guard temporary{file_open(scratch.c_str(), RW, share_rw, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE)};
+    ASSERT_NE(temporary.file, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(scratch));
+    EXPECT_TRUE(file_close(temporary.file));
+    temporary.file = nullptr;
+    EXPECT_FALSE(std::filesystem::exists(scratch));
+
     handle_guard folder{file_open(dir.path().string().c_str(), R, share_rw, OPEN_EXISTING, 0)};
     EXPECT_EQ(folder.file, nullptr);
     handle_guard nameless{file_open("", R, share_rw, OPEN_ALWAYS, 0)};
@@ -281,6 +300,17 @@ TEST_F(FileTest, InformationAndType) {
     EXPECT_LT(std::llabs(static_cast<long long>(written) - now), 3600);
     EXPECT_EQ(file_type(one), FILE_TYPE_DISK);
     EXPECT_EQ(file_type(nullptr), FILE_TYPE_UNKNOWN);
+#ifdef _WIN32
+    const char* null_device = "NUL";
+#else
+    const char* null_device = "/dev/null";
+#endif
+    handle_guard device{file_open(null_device, RW, share_rw, OPEN_EXISTING, 0)};
+    ASSERT_NE(device.file, nullptr);
+    EXPECT_EQ(file_type(device), FILE_TYPE_CHAR);
+    std::uint32_t done = 0;
+    EXPECT_TRUE(file_write(device, "gone", 4, &done));
+    EXPECT_EQ(done, 4u);
     EXPECT_FALSE(file_info(nullptr, &a));
 }
 
@@ -321,12 +351,13 @@ TEST_F(FileTest, InjectedFaults) {
     EXPECT_EQ(f.write_bytes(bytes, 2, &done), 0);
     faults.writes = {};
 
-    // Short reads: read_bytes passes them on, read_all still gets everything.
+    // Short reads: the file class reads on until it has all it asked for.
     faults.short_reads = 3;
     f.seek(0, FILE_BEGIN);
     char buffer[16];
     EXPECT_EQ(f.read_bytes(buffer, 10, &done), 1);
-    EXPECT_EQ(done, 3u);
+    EXPECT_EQ(done, 10u);
+    EXPECT_EQ(faults.reads.calls, 4);
     char* all = f.read_all();
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(std::string(all), "ABAB456789abcdefghij");
