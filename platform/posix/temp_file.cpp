@@ -11,17 +11,11 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/file.h"
 
 namespace velkor::platform {
 
 namespace {
-
-std::string native_path(const char* path) {
-    std::string p = ansi_to_utf8(path);
-    for (char& c : p)
-        if (c == '\\') c = '/';
-    return p;
-}
 
 // The folder part of a library path, separator included ("" for none).
 std::string folder_of(const char* path) {
