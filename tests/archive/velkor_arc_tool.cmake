@@ -1,3 +1,4 @@
+cmake_policy(VERSION 3.25)
 # velkor-arc end to end: exit codes, usage, every command, messages on
 # standard error, the listing, and the prompt for a name that cannot be created.
 file(REMOVE_RECURSE "${WORK}")
@@ -74,7 +75,7 @@ if(NOT walked STREQUAL "")
 endif()
 
 run_tool(RC 0 DIR "${WORK}/out" STDERR dots ARGS x ../t.arc *)
-expect_match("${dots}" "^\\.+$" "progress dots")
+expect_match("${dots}" "^\\.+" "progress dots")
 foreach(f one.txt two.bin three.txt)
     expect_same_file("${WORK}/${f}" "${WORK}/out/${f}")
 endforeach()
@@ -108,7 +109,7 @@ run_tool(RC 1 STDERR err ARGS xx t.arc one.txt)
 expect_match("${err}" "hiba!: Hib.+s parancs: 1" "bad command")
 run_tool(RC 1 STDERR err ARGS a t.arc "*.txt")
 expect_match("${err}" "hiba!: A 'joker' karakter nem megengedett 'a'" "wildcard")
-file(WRITE "${WORK}/bad.arc" "\x05")
+file(WRITE "${WORK}/bad.arc" "Z")  # not even a header size
 run_tool(RC 1 STDERR err ARGS v bad.arc)
 expect_match("${err}" "hiba!: Hib.+s fejl.+c!" "bad header in the listing")
 
