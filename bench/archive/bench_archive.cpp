@@ -34,7 +34,10 @@ struct run_result {
 };
 
 // Runs a program with stdout to `out` (or /dev/null) and stderr to /dev/null.
-run_result run(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
+// With `sample_memory`, the child's peak memory is taken as well (the
+// sampling costs time, so timed runs leave it out).
+run_result run(const std::vector<std::string>& args, const std::string& out = "/dev/null",
+               bool sample_memory = false) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -48,16 +51,25 @@ run_result run(const std::vector<std::string>& args, const std::string& out = "/
         std::fprintf(stderr, "cannot run %s\n", argv[0]);
         std::exit(1);
     }
+    // ru_maxrss would keep the parent's high-water mark across the exec;
+    // the child's own VmHWM is sampled until it exits (it only grows).
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    long peak = 0;
+    const std::string status_file = "/proc/" + std::to_string(pid) + "/status";
+    while (sample_memory && waitpid(pid, &status, WNOHANG) == 0) {
+        std::ifstream in(status_file);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("VmHWM:", 0) == 0) peak = std::max(peak, std::strtol(line.c_str() + 6, nullptr, 10));
+        usleep(500);
+    }
+    if (!sample_memory) waitpid(pid, &status, 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s failed\n", argv[0]);
         std::exit(1);
     }
-    return {seconds, usage.ru_maxrss};
+    return {seconds, peak};
 }
 
 // Appends whole files under the folders, in name order, until `size` bytes.
@@ -197,10 +209,10 @@ int main(int argc, char** argv) {
         write(dir / "rss", data);
         const std::string arc = VELKOR_ARC;
         fs::remove(dir / "rss.arc");
-        const long ac = run({arc, "a", (dir / "rss.arc").string(), (dir / "rss").string()}).peak_kib;
-        const long ax = run({arc, "p", (dir / "rss.arc").string(), "rss"}).peak_kib;
-        const long gc = run({"gzip", "-6", "-c", (dir / "rss").string()}, (dir / "rss.gz").string()).peak_kib;
-        const long gx = run({"gzip", "-d", "-c", (dir / "rss.gz").string()}).peak_kib;
+        const long ac = run({arc, "a", (dir / "rss.arc").string(), (dir / "rss").string()}, "/dev/null", true).peak_kib;
+        const long ax = run({arc, "p", (dir / "rss.arc").string(), "rss"}, "/dev/null", true).peak_kib;
+        const long gc = run({"gzip", "-6", "-c", (dir / "rss").string()}, (dir / "rss.gz").string(), true).peak_kib;
+        const long gx = run({"gzip", "-d", "-c", (dir / "rss.gz").string()}, "/dev/null", true).peak_kib;
         std::printf("%6zu MiB file  %10ld %10ld %10ld %10ld\n", n >> 20, ac, ax, gc, gx);
     }
     fs::remove_all(dir);
