@@ -333,7 +333,9 @@ public:
                 in.key = char_key(wide_to_ansi(wchar_t(next)), true);
                 return in;
             }
-            if (r2 == KEY_CODE_YES) unget_wch(0), ungetch(int(next));
+            // Escape alone; whatever came after it is read next.
+            if (r2 == KEY_CODE_YES) ungetch(int(next));
+            if (r2 == OK) unget_wch(wchar_t(next));
             in.what = input::keyboard;
             in.key.code = key::escape;
             return in;
@@ -553,13 +555,24 @@ public:
 
     int run(const std::string& command_line) {
         window_.start(command_line);
+        bool dirty = true;
         while (!window_.closed() && !interrupted) {
-            draw_window(painter_, window_);
-            refresh();
+            if (dirty) {
+                draw_window(painter_, window_);
+                refresh();
+            }
             const input in = reader_.next();
+            dirty = in.what != input::nothing;
+            // Below the minimum size only the Alt letters (closing) work:
+            // the user cannot see what a key would do.
+            const bool shown = !lay_out(COLS, LINES).too_small;
             switch (in.what) {
-            case input::keyboard: window_.handle_key(in.key); break;
-            case input::mouse: mouse(in); break;
+            case input::keyboard:
+                if (shown || in.key.alt) window_.handle_key(in.key);
+                break;
+            case input::mouse:
+                if (shown) mouse(in);
+                break;
             case input::redraw: clearok(curscr, TRUE); break;
             default: break;
             }
@@ -571,15 +584,20 @@ private:
     std::string pick_file(const std::string& last_path) {
         file_picker picker("Fájl kiválasztás"_w1250,
                            {{"XML fájlok"_w1250, "*.xml"}, {"XSD fájlok"_w1250, "*.XSD"}}, last_path);
+        bool dirty = true;
         while (!interrupted) {
-            draw_window(painter_, window_);
-            draw_picker(painter_, picker);
-            refresh();
+            if (dirty) {
+                draw_window(painter_, window_);
+                draw_picker(painter_, picker);
+                refresh();
+            }
             const input in = reader_.next();
+            dirty = in.what != input::nothing;
+            const bool shown = !lay_out_picker().too_small;
             file_picker::outcome outcome = file_picker::outcome::open;
-            if (in.what == input::keyboard)
+            if (in.what == input::keyboard && (shown || in.key.code == key::escape))
                 outcome = picker.handle_key(in.key);
-            else if (in.what == input::mouse)
+            else if (in.what == input::mouse && shown)
                 outcome = picker_click(picker, in);
             else if (in.what == input::redraw)
                 clearok(curscr, TRUE);
