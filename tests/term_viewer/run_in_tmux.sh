@@ -121,6 +121,9 @@ keys -l "csillag"
 keys Enter                                  # from the last node found on: nothing
 sleep 0.2
 expect_row 19 "<author> : Molnár Ferenc"
+keys BTab Tab                               # back into the field: its text selected
+keys -l "ő中"                               # no Windows-1250 form: '?'
+expect_row 19 " ő?"
 
 # --- select with the mouse; the button glyph collapses without selecting
 click 12 4

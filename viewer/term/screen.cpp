@@ -5,6 +5,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <clocale>
@@ -55,7 +56,12 @@ enum style : short {
     style_count
 };
 
-constexpr std::uint32_t dialog_colour = 0xD2F1FF;  // COLORREF 0xD2F1FF: red 255, green 241, blue 210
+// Colours below are 0xRRGGBB; the dialog's comes as a Windows COLORREF,
+// which holds blue in its high byte.
+constexpr std::uint32_t from_colorref(std::uint32_t c) {
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
+constexpr std::uint32_t dialog_colour = from_colorref(0xD2F1FF);  // red 255, green 241, blue 210
 constexpr std::uint32_t highlight_colour = 0x0078D7;
 
 std::uint32_t xterm_colour(int index) {
@@ -127,7 +133,9 @@ struct look {
         };
         for (short s = 1; s < style_count; ++s) init_extended_pair(s, pairs[s][0], pairs[s][1]);
         attributes[selected] = attributes[focused_button] = A_NORMAL;
-        attributes[edit_text] = attributes[list_selected] = A_NORMAL;
+        attributes[list_selected] = A_NORMAL;
+        // With eight colours the edit field and the dialog share one grey.
+        if (COLORS >= 16) attributes[edit_text] = A_NORMAL;
     }
 };
 
@@ -673,6 +681,10 @@ int run_window(const std::string& command_line) {
     sigemptyset(&action.sa_mask);
     for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
 
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "velkor: needs a terminal\n");
+        return 1;
+    }
     terminal screen;
     if (!screen) {
         std::fprintf(stderr, "velkor: the terminal cannot be used (is TERM set?)\n");
