@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/w1250.h"
+#include "viewer/term/colours.h"
 #include "viewer/term/layout.h"
 #include "viewer/term/line_field.h"
 #include "viewer/term/term_text.h"
@@ -96,6 +97,18 @@ TEST(TermText, Windows1250AtTheScreenAndBack) {
     // Nothing that moves the cursor or starts an escape reaches the screen.
     for (wchar_t c : {L'\x1b', L'\n', L'\r', L'\t', L'\x7f', L'\x9b'}) EXPECT_EQ(printable(c), L' ');
     EXPECT_EQ(printable(L'ő'), L'ő');
+}
+
+TEST(Colours, TheDialogColourAndItsNearestOnSmallerPalettes) {
+    EXPECT_EQ(dialog_colour, 0xFFF1D2u);  // COLORREF 0xD2F1FF: red 255, green 241, blue 210
+    EXPECT_EQ(xterm_colour(230), 0xFFFFD7u);
+    EXPECT_EQ(xterm_colour(232), 0x080808u);
+    EXPECT_EQ(xterm_colour(255), 0xEEEEEEu);
+    EXPECT_EQ(nearest_colour(dialog_colour, 256), 230);
+    EXPECT_EQ(nearest_colour(dialog_colour, 16), 7);
+    EXPECT_EQ(nearest_colour(dialog_colour, 8), 7);
+    EXPECT_EQ(nearest_colour(highlight_colour, 256), 32);
+    EXPECT_EQ(nearest_colour(0x000000, 8), 0);
 }
 
 }  // namespace
