@@ -6,6 +6,7 @@ install(TARGETS velkor EXPORT velkorTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES velkor.h DESTINATION include/velkor)
+# The umbrella header includes "text/settings.h" and so on from include/velkor.
 foreach(folder platform ${velkor_folders})
     install(DIRECTORY ${folder}/ DESTINATION include/velkor/${folder}
         FILES_MATCHING PATTERN "*.h"

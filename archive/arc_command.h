@@ -1,0 +1,27 @@
+// The archiver's entry: one command on one archive, in the manner of a
+// command line. argv[1] is the command letter (A add, X extract, R replace,
+// D delete, P print, L walk), argv[2] the archive, argv[3] on the file names
+// (A) or name patterns (the others). argv[3] is lowered in place, and A
+// empties the arguments it could not add.
+//
+// Commands that change the archive write a complete new archive beside it and
+// move it over the old one only at the end; the old archive is never lost.
+// Every failure is shown in one error box captioned "Tömörítő hiba!".
+#pragma once
+
+namespace velkor {
+
+// 1 when the command ran to its end; 0 when fewer than four arguments were
+// given (nothing is done) or an archiver error was shown.
+int arc_command(int argc, char* argv[]);
+
+// 1 when name matches pattern: `*` any run of characters, stopping at the
+// first occurrence of the character after it (no backtracking), `?` any one.
+int arc_match(const char* name, const char* pattern);
+// 1 when the current member's name matches any of argv[3]..argv[argc - 1].
+int arc_search(int argc, char* argv[]);
+// Reads one line from standard input: the first `limit` characters go to
+// buffer, zero-terminated; the rest of the line is dropped. Returns the count.
+int arc_read_line(char* buffer, int limit);
+
+}  // namespace velkor

@@ -1,0 +1,291 @@
+// Decoding one member is a loop over blocks: a block header (its symbol count
+// and three code-length tables, each turned into a lookup table by
+// build_table) and then its symbols, literals and matches, copied through a
+// history buffer. The stream is read most significant bit first through a
+// 64-bit bit buffer; past the member's data it reads zero bits.
+#include "archive/expand.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "archive/arc_format.h"
+#include "archive/decode_table.h"
+#include "platform/w1250.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr int main_bits = 12;  // main lookup table: the top 12 bits of the stream
+constexpr int aux_bits = 8;    // code-length and position tables: the top 8 bits
+
+// The history buffer is a multiple of the 4096-byte window, so a match never
+// reaches past it; it is written out in full when it fills.
+constexpr std::uint32_t ring_size = 16 * arc_window;
+constexpr std::uint32_t ring_mask = ring_size - 1;
+
+class bit_reader {
+public:
+    void start(std::FILE* file, std::uint32_t length) {
+        file_ = file;
+        left_ = length;
+        p_ = end_ = buffer_;
+        bits_ = 0;
+        count_ = 0;
+        refill();
+    }
+
+    // At least 56 bits are valid after a refill.
+    void refill() {
+        if (count_ > 56) return;
+        if (end_ - p_ >= 8) {
+            std::uint64_t v = 0;
+            for (int i = 0; i < 8; ++i) v = v << 8 | p_[i];
+            bits_ |= v >> count_;
+            p_ += (63 - count_) >> 3;
+            count_ |= 56;
+            return;
+        }
+        while (count_ <= 56) {
+            if (p_ == end_ && !load()) {
+                count_ = 64;  // the rest of the stream is zero bits
+                return;
+            }
+            bits_ |= static_cast<std::uint64_t>(*p_++) << (56 - count_);
+            count_ += 8;
+        }
+    }
+
+    unsigned peek16() const { return static_cast<unsigned>(bits_ >> 48); }
+    std::uint64_t window() const { return bits_; }
+    void drop(int n) {
+        bits_ <<= n;
+        count_ -= n;
+    }
+    // The next n bits (0..16) as a number, taken from the stream.
+    unsigned get(int n) {
+        refill();
+        if (n == 0) return 0;
+        const auto v = static_cast<unsigned>(bits_ >> (64 - n));
+        drop(n);
+        return v;
+    }
+    // Moves the archive past the member's bytes that were not loaded.
+    std::uint32_t unread() const { return left_; }
+
+private:
+    bool load() {
+        if (left_ == 0) return false;
+        const std::size_t want = left_ < sizeof buffer_ ? left_ : sizeof buffer_;
+        const std::size_t n = std::fread(buffer_, 1, want, file_);
+        if (n == 0) {
+            left_ = 0;  // the archive ends early: zero bits from here on
+            return false;
+        }
+        left_ -= static_cast<std::uint32_t>(n);
+        p_ = buffer_;
+        end_ = buffer_ + n;
+        return true;
+    }
+
+    std::FILE* file_ = nullptr;
+    std::uint32_t left_ = 0;  // member bytes not yet loaded
+    unsigned char buffer_[16384];
+    const unsigned char* p_ = buffer_;
+    const unsigned char* end_ = buffer_;
+    std::uint64_t bits_ = 0;  // left-aligned
+    int count_ = 0;           // valid bits in bits_
+};
+
+struct decoder_state {
+    bit_reader in;
+    std::uint16_t block_left = 0;
+    std::uint8_t main_len[arc_main_symbols];
+    std::uint16_t main_table[1 << main_bits];
+    std::uint8_t aux_len[arc_len_symbols];
+    std::uint16_t aux_table[1 << aux_bits];
+};
+
+decoder_state* dec = nullptr;
+
+// Follows an overflow tree from node j with the stream bits after the first
+// `skip` ones.
+unsigned walk_tree(unsigned j, unsigned limit, int skip) {
+    std::uint64_t bits = dec->in.window() << skip;
+    for (int depth = 0; j >= limit && depth < 64; ++depth, bits <<= 1)
+        j = (bits >> 63) ? tree_right[j] : tree_left[j];
+    return j;
+}
+
+[[noreturn]] void past_alphabet() { arc_raise("Tábla hiba (1)"_w1250); }
+
+// Lengths of the code-length or position alphabet; after the entry with index
+// special - 1, a 2-bit count of inserted zero lengths.
+void read_aux_lengths(int nn, int nbit, int special) {
+    decoder_state& d = *dec;
+    const int n = static_cast<int>(d.in.get(nbit));
+    if (n == 0) {
+        const unsigned s = d.in.get(nbit);
+        if (s >= static_cast<unsigned>(nn)) past_alphabet();
+        std::memset(d.aux_len, 0, sizeof d.aux_len);
+        for (auto& e : d.aux_table) e = static_cast<std::uint16_t>(s);
+        return;
+    }
+    if (n > nn) past_alphabet();
+    int i = 0;
+    while (i < n) {
+        d.in.refill();
+        const unsigned w = d.in.peek16();
+        unsigned s = w >> 13;
+        if (s == 7)
+            for (unsigned mask = 1u << 12; mask & w; mask >>= 1) ++s;
+        d.in.drop(s < 7 ? 3 : static_cast<int>(s) - 3);
+        d.aux_len[i++] = static_cast<std::uint8_t>(s);
+        if (i == special)
+            for (unsigned z = d.in.get(2); z > 0; --z) d.aux_len[i++] = 0;
+    }
+    for (; i < nn; ++i) d.aux_len[i] = 0;
+    build_table(nn, d.aux_len, aux_bits, d.aux_table);
+}
+
+void read_main_lengths() {
+    decoder_state& d = *dec;
+    const int n = static_cast<int>(d.in.get(9));
+    if (n == 0) {
+        const unsigned s = d.in.get(9);
+        if (s >= static_cast<unsigned>(arc_main_symbols)) past_alphabet();
+        std::memset(d.main_len, 0, sizeof d.main_len);
+        for (auto& e : d.main_table) e = static_cast<std::uint16_t>(s);
+        return;
+    }
+    if (n > arc_main_symbols) past_alphabet();
+    int i = 0;
+    while (i < n) {
+        d.in.refill();
+        unsigned s = d.aux_table[d.in.peek16() >> 8];
+        if (s >= static_cast<unsigned>(arc_len_symbols)) s = walk_tree(s, arc_len_symbols, aux_bits);
+        d.in.drop(d.aux_len[s]);
+        if (s >= 3) {
+            d.main_len[i++] = static_cast<std::uint8_t>(s - 2);
+            continue;
+        }
+        const unsigned run = s == 0 ? 1 : s == 1 ? d.in.get(4) + 3 : d.in.get(9) + 20;
+        if (run > static_cast<unsigned>(arc_main_symbols - i)) past_alphabet();
+        std::memset(d.main_len + i, 0, run);
+        i += static_cast<int>(run);
+    }
+    std::memset(d.main_len + i, 0, static_cast<std::size_t>(arc_main_symbols - i));
+    build_table(arc_main_symbols, d.main_len, main_bits, d.main_table);
+}
+
+void read_block_header() {
+    dec->block_left = static_cast<std::uint16_t>(dec->in.get(16));
+    read_aux_lengths(arc_len_symbols, 5, 3);
+    read_main_lengths();
+    read_aux_lengths(arc_pos_symbols, 4, -1);
+}
+
+// The bit buffer holds at least 56 bits on entry: enough for a main code,
+// a position code and its extra bits.
+inline unsigned read_main_symbol() {
+    decoder_state& d = *dec;
+    if (d.block_left == 0) {
+        read_block_header();
+        d.in.refill();
+    }
+    --d.block_left;
+    unsigned j = d.main_table[d.in.peek16() >> 4];
+    if (j >= static_cast<unsigned>(arc_main_symbols)) j = walk_tree(j, arc_main_symbols, main_bits);
+    d.in.drop(d.main_len[j]);
+    return j;
+}
+
+inline unsigned read_position() {
+    decoder_state& d = *dec;
+    unsigned j = d.aux_table[d.in.peek16() >> 8];
+    if (j >= static_cast<unsigned>(arc_pos_symbols)) j = walk_tree(j, arc_pos_symbols, aux_bits);
+    d.in.drop(d.aux_len[j]);
+    if (j <= 1) return j;
+    const auto extra = static_cast<unsigned>(d.in.window() >> (64 - (j - 1)));
+    d.in.drop(static_cast<int>(j - 1));
+    return (1u << (j - 1)) + extra;
+}
+
+// Writes produced bytes, with one progress dot per 4096 bytes (the last,
+// partial run of bytes gets its dot after it).
+void flush(const unsigned char* bytes, std::uint32_t count) {
+    const bool dots = !arc.to_stdout;
+    while (count >= static_cast<std::uint32_t>(arc_window)) {
+        if (dots) std::fputc('.', stderr);
+        crc16_write(bytes, arc_window, arc.file);
+        bytes += arc_window;
+        count -= arc_window;
+    }
+    if (count > 0) {
+        crc16_write(bytes, count, arc.file);
+        if (dots) std::fputc('.', stderr);
+    }
+}
+
+}  // namespace
+
+void expand_member() {
+    std::unique_ptr<decoder_state> state(new (std::nothrow) decoder_state);
+    std::unique_ptr<unsigned char[]> ring(new (std::nothrow) unsigned char[ring_size]);
+    if (!state || !ring) arc_raise("Kevés a memória."_w1250);
+    // History before the first byte reads as zeros.
+    std::memset(ring.get(), 0, ring_size);
+    dec = state.get();
+    struct reset_dec {
+        ~reset_dec() { dec = nullptr; }
+    } reset;
+
+    dec->in.start(arc.archive, arc.compressed_size);
+    dec->block_left = 0;
+    unsigned char* const out = ring.get();
+    std::uint32_t i = 0;
+    const std::uint64_t size = arc.uncompressed_size;
+    std::uint64_t produced = 0;
+    while (produced < size) {
+        dec->in.refill();
+        const unsigned s = read_main_symbol();
+        if (s < 256) {
+            out[i++] = static_cast<unsigned char>(s);
+            ++produced;
+            if (i == ring_size) {
+                flush(out, ring_size);
+                i = 0;
+            }
+            continue;
+        }
+        std::uint32_t length = s - (256 - arc_min_match);
+        produced += length;
+        std::uint32_t from = (i - read_position() - 1) & ring_mask;
+        // Byte by byte: a match may overlap the bytes it produces.
+        while (length > 0) {
+            const std::uint32_t room = ring_size - (i > from ? i : from);
+            std::uint32_t n = length < room ? length : room;
+            length -= n;
+            if (i - from >= 8 && i > from && n >= 8) {
+                for (; n >= 8; n -= 8, i += 8, from += 8) std::memcpy(out + i, out + from, 8);
+            }
+            for (; n > 0; --n) out[i++] = out[from++];
+            from &= ring_mask;
+            if (i == ring_size) {
+                flush(out, ring_size);
+                i = 0;
+            }
+        }
+    }
+    flush(out, i);
+    // A member whose stream ended before its data: the next header follows the data.
+    const std::uint32_t rest = dec->in.unread();
+    if (rest > 0) {
+        arc.compressed_size = rest;
+        arc_skip_data();
+    }
+}
+
+}  // namespace velkor

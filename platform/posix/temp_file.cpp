@@ -1,0 +1,112 @@
+#include "platform/temp_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/codepage.h"
+#include "platform/file.h"
+
+namespace velkor::platform {
+
+namespace {
+
+// The folder part of a library path, separator included ("" for none).
+std::string folder_of(const char* path) {
+    const char* end = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/') end = p + 1;
+    return std::string(path, end);
+}
+
+bool random_bytes(unsigned char* bytes, std::size_t count) {
+    while (count > 0) {
+        const ssize_t n = getrandom(bytes, count, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string lowered(std::string ansi) {
+    ansi_lower(ansi.data());
+    return ansi;
+}
+
+// Windows finds a file whatever the case of its name; so does this layer,
+// for the last part of a path that does not exist as written. The first
+// match in name order wins.
+std::string resolve_case(const char* path) {
+    const std::string exact = native_path(path);
+    struct stat st;
+    if (::stat(exact.c_str(), &st) == 0) return exact;
+    const std::string folder = folder_of(path);
+    const std::string wanted = lowered(path + folder.size());
+    if (wanted.empty()) return exact;
+    const std::string native_folder = folder.empty() ? "." : native_path(folder.c_str());
+    DIR* d = ::opendir(native_folder.c_str());
+    if (!d) return exact;
+    std::string best;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (lowered(utf8_to_ansi(name)) == wanted && (best.empty() || name < best)) best = name;
+    }
+    ::closedir(d);
+    return best.empty() ? exact : native_path(folder.c_str()) + best;
+}
+
+}  // namespace
+
+std::FILE* open_stream(const char* path, const char* mode) {
+    return std::fopen(resolve_case(path).c_str(), mode);
+}
+
+std::FILE* create_temp_beside(const char* beside, std::string& path) {
+    const std::string folder = folder_of(beside);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        unsigned char r[8];
+        if (!random_bytes(r, sizeof r)) return nullptr;
+        char name[32];
+        std::snprintf(name, sizeof name, "~arc%02x%02x%02x%02x%02x%02x%02x%02x.tmp", r[0], r[1], r[2], r[3],
+                      r[4], r[5], r[6], r[7]);
+        const std::string candidate = folder + name;
+        const int fd = ::open(native_path(candidate.c_str()).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return nullptr;
+        }
+        std::FILE* stream = ::fdopen(fd, "wb");
+        if (!stream) {
+            ::close(fd);
+            ::unlink(native_path(candidate.c_str()).c_str());
+            return nullptr;
+        }
+        path = candidate;
+        return stream;
+    }
+    return nullptr;
+}
+
+bool replace_file(const char* from, const char* to) {
+    return std::rename(native_path(from).c_str(), native_path(to).c_str()) == 0;
+}
+
+bool remove_file(const char* path) { return ::unlink(native_path(path).c_str()) == 0; }
+
+}  // namespace velkor::platform
+
+namespace velkor::platform {
+
+void binary_stdout() {}
+
+}  // namespace velkor::platform

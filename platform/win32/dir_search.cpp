@@ -1,0 +1,64 @@
+// Directory search on Windows: the system's own FindFirstFileA family.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include "platform/dir_search.h"
+
+namespace velkor::platform {
+
+static_assert(sizeof(WIN32_FIND_DATAA) == sizeof(find_data), "find_data must match WIN32_FIND_DATAA");
+static_assert(offsetof(WIN32_FIND_DATAA, cFileName) == offsetof(find_data, name));
+static_assert(offsetof(WIN32_FIND_DATAA, cAlternateFileName) == offsetof(find_data, short_name));
+static_assert(offsetof(WIN32_FIND_DATAA, nFileSizeLow) == offsetof(find_data, size_low));
+
+struct dir_search_state {
+    HANDLE handle;
+};
+
+dir_search::dir_search(const char* pattern) {
+    WIN32_FIND_DATAA data;
+    const HANDLE h = ::FindFirstFileA(pattern ? pattern : "", &data);
+    if (h == INVALID_HANDLE_VALUE) return;
+    state_ = std::make_unique<dir_search_state>(dir_search_state{h});
+    std::memcpy(&entry_, &data, sizeof entry_);
+    found_ = true;
+}
+
+dir_search::~dir_search() { close(); }
+
+dir_search::dir_search(dir_search&& other) noexcept
+    : state_(std::move(other.state_)), entry_(other.entry_), found_(other.found_) {
+    other.found_ = false;
+}
+
+dir_search& dir_search::operator=(dir_search&& other) noexcept {
+    if (this != &other) {
+        close();
+        state_ = std::move(other.state_);
+        entry_ = other.entry_;
+        found_ = other.found_;
+        other.found_ = false;
+    }
+    return *this;
+}
+
+bool dir_search::next() {
+    WIN32_FIND_DATAA data;
+    found_ = state_ && ::FindNextFileA(state_->handle, &data);
+    if (found_) std::memcpy(&entry_, &data, sizeof entry_);
+    return found_;
+}
+
+bool dir_search::close() {
+    found_ = false;
+    if (!state_) return false;
+    const bool ok = ::FindClose(state_->handle) != 0;
+    state_.reset();
+    return ok;
+}
+
+}  // namespace velkor::platform

@@ -1,0 +1,51 @@
+// Whole-file and folder operations on Windows: the system's own calls.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include "platform/file_ops.h"
+
+namespace velkor::platform {
+
+bool copy_file(const char* source, const char* target) { return ::CopyFileA(source, target, FALSE) != 0; }
+
+bool move_file(const char* source, const char* target) { return ::MoveFileA(source, target) != 0; }
+
+bool delete_file(const char* path) { return ::DeleteFileA(path) != 0; }
+
+bool create_folder(const char* path) { return ::CreateDirectoryA(path, nullptr) != 0; }
+
+bool remove_folder(const char* path) { return ::RemoveDirectoryA(path) != 0; }
+
+bool set_attributes(const char* path, std::uint32_t attributes) {
+    return ::SetFileAttributesA(path, attributes) != 0;
+}
+
+bool set_volume_label(const char* root, const char* label) { return ::SetVolumeLabelA(root, label) != 0; }
+
+std::string current_folder() {
+    // The folder may change length between the two calls only through
+    // another thread; the loop takes the new size then.
+    for (;;) {
+        const DWORD needed = ::GetCurrentDirectoryA(0, nullptr);
+        if (needed == 0) return {};
+        std::string buffer(needed, '\0');
+        const DWORD got = ::GetCurrentDirectoryA(needed, buffer.data());
+        if (got == 0) return {};
+        if (got < needed) {
+            buffer.resize(got);
+            return buffer;
+        }
+    }
+}
+
+bool set_current_folder(const char* path) { return ::SetCurrentDirectoryA(path) != 0; }
+
+bool disk_free_space(const char* root, disk_space& out) {
+    DWORD sectors = 0, bytes = 0, free_clusters = 0, total = 0;
+    if (!::GetDiskFreeSpaceA(root, &sectors, &bytes, &free_clusters, &total)) return false;
+    out = {sectors, bytes, free_clusters, total};
+    return true;
+}
+
+}  // namespace velkor::platform
