@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/dir_search.h"
 #include "platform/gdi.h"
+#include "text/picture.h"
 #include "values/list.h"
 
 namespace velkor {
@@ -66,6 +68,8 @@ registry& the_registry() {
 
 constexpr char no_value[] = "";
 
+constexpr std::size_t reformat_date_size = 32;
+
 }  // namespace
 
 std::intptr_t set_named_value(const char* name, std::intptr_t value) {
@@ -122,6 +126,19 @@ char* temp_file_name(char* output, std::size_t capacity) {
     }
     if (capacity > 0) output[0] = '\0';
     return output;
+}
+
+const char* reformat_date(const char* text) {
+    static char result[reformat_date_size];
+    // The picture formatter wants writable sources and destinations of its
+    // full result size; "@D" needs far less (8 digits, then the layout).
+    std::string source = text != nullptr ? text : "";
+    char digits[picture_result_max + 1] = "";
+    apply_picture(digits, source.data(), "@D", 1);
+    char shown[picture_result_max + 1] = "";
+    apply_picture(shown, digits, "@D", 0);
+    std::snprintf(result, sizeof result, "%s", shown);
+    return result;
 }
 
 }  // namespace velkor
