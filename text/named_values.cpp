@@ -1,5 +1,6 @@
 #include "text/named_values.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -137,7 +138,9 @@ const char* reformat_date(const char* text) {
     apply_picture(digits, source.data(), "@D", 1);
     char shown[picture_result_max + 1] = "";
     apply_picture(shown, digits, "@D", 0);
-    std::snprintf(result, sizeof result, "%s", shown);
+    const std::size_t length = std::min(std::strlen(shown), sizeof result - 1);
+    std::memcpy(result, shown, length);
+    result[length] = '\0';
     return result;
 }
 
