@@ -25,20 +25,12 @@ struct record {
 // the registry does not know their kinds.
 class registry {
 public:
+    // Setting and lookup compare the first ten characters, removal the whole name.
     record* find_prefix(const char* name) {
-        for (void* item = records_.first(); item != nullptr; item = records_.next()) {
-            auto* r = static_cast<record*>(item);
-            if (std::strncmp(r->name, name, named_value_name_length) == 0) return r;
-        }
-        return nullptr;
+        return find([name](const record& r) { return std::strncmp(r.name, name, named_value_name_length) == 0; });
     }
-
     record* find_exact(const char* name) {
-        for (void* item = records_.first(); item != nullptr; item = records_.next()) {
-            auto* r = static_cast<record*>(item);
-            if (std::strcmp(r->name, name) == 0) return r;
-        }
-        return nullptr;
+        return find([name](const record& r) { return std::strcmp(r.name, name) == 0; });
     }
 
     void add(const char* name, std::intptr_t value) {
@@ -59,6 +51,13 @@ public:
     }
 
 private:
+    template <class Match>
+    record* find(Match match) {
+        for (void* item = records_.first(); item != nullptr; item = records_.next())
+            if (match(*static_cast<record*>(item))) return static_cast<record*>(item);
+        return nullptr;
+    }
+
     List records_;
 };
 
