@@ -5,6 +5,7 @@
 #include "archive/arc_format.h"
 #include "fileio/dirs.h"
 #include "fileio/files.h"
+#include "fileio/registry_values.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/dir_search.h"

@@ -81,15 +81,15 @@ int main() {
     // Registry values.
     platform::set_registry_folder((root / "registry").string());
     platform::registry_key key = nullptr;
-    platform::reg_create_key(platform::hkey_current_user(), "Software\\VelkorBench", &key);
+    platform::registry_create(platform::hkey_current_user(), "Software\\VelkorBench", &key);
     constexpr int values = 200;
     const double store = seconds([&] {
         char buffer[64];
         for (int i = 0; i < values; ++i) {
             const std::string v = "value " + std::to_string(i);
-            platform::reg_set_value(key, v.c_str(), platform::reg_sz, v.c_str(), static_cast<std::uint32_t>(v.size() + 1));
+            platform::registry_set(key, v.c_str(), platform::reg_sz, v.c_str(), static_cast<std::uint32_t>(v.size() + 1));
             std::uint32_t size = sizeof buffer;
-            platform::reg_query_value(key, v.c_str(), nullptr, buffer, &size);
+            platform::registry_query(key, v.c_str(), nullptr, buffer, &size);
         }
     });
     fs::create_directories(root / "plain");
@@ -103,7 +103,7 @@ int main() {
             sink = back.size();
         }
     });
-    platform::reg_close_key(key);
+    platform::registry_close(key);
     std::printf("set+get %d values         store      %7.2f ms   plain files (no fsync) %7.2f ms\n", values,
                 store * 1e3, plain * 1e3);
 

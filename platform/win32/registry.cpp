@@ -27,22 +27,22 @@ registry_key hkey_current_user() { return ours(HKEY_CURRENT_USER); }
 registry_key hkey_local_machine() { return ours(HKEY_LOCAL_MACHINE); }
 registry_key hkey_users() { return ours(HKEY_USERS); }
 
-long reg_create_key(registry_key root, const char* subkey, registry_key* out) {
+long registry_create(registry_key root, const char* subkey, registry_key* out) {
     return open_with(::RegCreateKeyA, root, subkey, out);
 }
 
-long reg_open_key(registry_key root, const char* subkey, registry_key* out) {
+long registry_open(registry_key root, const char* subkey, registry_key* out) {
     return open_with(::RegOpenKeyA, root, subkey, out);
 }
 
-long reg_close_key(registry_key key) { return ::RegCloseKey(native(key)); }
+long registry_close(registry_key key) { return ::RegCloseKey(native(key)); }
 
-long reg_set_value(registry_key key, const char* name, std::uint32_t type, const void* data,
+long registry_set(registry_key key, const char* name, std::uint32_t type, const void* data,
                    std::uint32_t size) {
     return ::RegSetValueExA(native(key), name, 0, type, static_cast<const BYTE*>(data), size);
 }
 
-long reg_query_value(registry_key key, const char* name, std::uint32_t* type, void* data,
+long registry_query(registry_key key, const char* name, std::uint32_t* type, void* data,
                      std::uint32_t* size) {
     DWORD t = 0, n = size ? *size : 0;
     const LONG e = ::RegQueryValueExA(native(key), name, nullptr, type ? &t : nullptr,
@@ -52,9 +52,9 @@ long reg_query_value(registry_key key, const char* name, std::uint32_t* type, vo
     return e;
 }
 
-long reg_delete_value(registry_key key, const char* name) { return ::RegDeleteValueA(native(key), name); }
+long registry_delete_value(registry_key key, const char* name) { return ::RegDeleteValueA(native(key), name); }
 
-long reg_delete_tree(registry_key root, const char* subkey) { return ::RegDeleteTreeA(native(root), subkey); }
+long registry_delete_tree(registry_key root, const char* subkey) { return ::RegDeleteTreeA(native(root), subkey); }
 
 void set_registry_folder(std::string) {}
 
