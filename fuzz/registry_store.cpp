@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
-
+#include "fuzz/scratch_folder.h"
 #include "platform/registry.h"
 
 using namespace velkor::platform;
@@ -14,12 +13,7 @@ using namespace velkor::platform;
 namespace {
 
 const std::string& folder() {
-    static const std::string path = [] {
-        char name[] = "/tmp/velkor-fuzz-registry-XXXXXX";
-        const char* made = ::mkdtemp(name);
-        if (!made) std::abort();
-        return std::string(made);
-    }();
+    static const std::string path = make_scratch_folder("velkor-fuzz-registry-");
     return path;
 }
 

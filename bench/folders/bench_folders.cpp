@@ -8,28 +8,22 @@
 #include <glob.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/timing.h"
 #include "fileio/dirs.h"
 #include "platform/registry.h"
 
 using namespace velkor;
 namespace fs = std::filesystem;
-namespace ch = std::chrono;
 
 namespace {
 
-template <class Work>
-double seconds(Work work) {
-    const auto start = ch::steady_clock::now();
-    work();
-    return ch::duration<double>(ch::steady_clock::now() - start).count();
-}
+using bench::seconds;
 
 volatile std::size_t sink;
 
