@@ -1,5 +1,6 @@
 #include "archive/block_encoder.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -51,11 +52,7 @@ inline void emit(unsigned char byte) {
     }
 }
 
-unsigned bit_length(unsigned p) {
-    unsigned b = 0;
-    for (; p; p >>= 1) ++b;
-    return b;
-}
+inline unsigned bit_length(unsigned p) { return static_cast<unsigned>(std::bit_width(p)); }
 
 int heap[arc_main_symbols + 2];
 int heap_size = 0;
