@@ -121,19 +121,28 @@ unsigned walk_tree(unsigned j, unsigned limit, int skip) {
 
 [[noreturn]] void past_alphabet() { arc_raise("Tábla hiba (1)"_w1250); }
 
+// The count of lengths that follow, at most nn. A count of 0 names the one
+// symbol of the table, which then takes no bits: the table is made here and
+// 0 returned.
+template <std::size_t L, std::size_t T>
+int read_length_count(int nn, int nbit, std::uint8_t (&len)[L], std::uint16_t (&table)[T]) {
+    const int n = static_cast<int>(dec->in.get(nbit));
+    if (n == 0) {
+        const unsigned s = dec->in.get(nbit);
+        if (s >= static_cast<unsigned>(nn)) past_alphabet();
+        std::memset(len, 0, sizeof len);
+        for (auto& e : table) e = static_cast<std::uint16_t>(s);
+    }
+    if (n > nn) past_alphabet();
+    return n;
+}
+
 // Lengths of the code-length or position alphabet; after the entry with index
 // special - 1, a 2-bit count of inserted zero lengths.
 void read_aux_lengths(int nn, int nbit, int special) {
     decoder_state& d = *dec;
-    const int n = static_cast<int>(d.in.get(nbit));
-    if (n == 0) {
-        const unsigned s = d.in.get(nbit);
-        if (s >= static_cast<unsigned>(nn)) past_alphabet();
-        std::memset(d.aux_len, 0, sizeof d.aux_len);
-        for (auto& e : d.aux_table) e = static_cast<std::uint16_t>(s);
-        return;
-    }
-    if (n > nn) past_alphabet();
+    const int n = read_length_count(nn, nbit, d.aux_len, d.aux_table);
+    if (n == 0) return;
     int i = 0;
     while (i < n) {
         d.in.refill();
@@ -152,15 +161,8 @@ void read_aux_lengths(int nn, int nbit, int special) {
 
 void read_main_lengths() {
     decoder_state& d = *dec;
-    const int n = static_cast<int>(d.in.get(9));
-    if (n == 0) {
-        const unsigned s = d.in.get(9);
-        if (s >= static_cast<unsigned>(arc_main_symbols)) past_alphabet();
-        std::memset(d.main_len, 0, sizeof d.main_len);
-        for (auto& e : d.main_table) e = static_cast<std::uint16_t>(s);
-        return;
-    }
-    if (n > arc_main_symbols) past_alphabet();
+    const int n = read_length_count(arc_main_symbols, 9, d.main_len, d.main_table);
+    if (n == 0) return;
     int i = 0;
     while (i < n) {
         d.in.refill();

@@ -21,21 +21,14 @@ using namespace velkor;
 
 // Text between the library (Windows-1250) and the terminal: UTF-8 on POSIX,
 // the ANSI code page itself on Windows.
-std::string to_terminal(const char* text) {
 #ifdef _WIN32
-    return text;
+constexpr bool terminal_is_utf8 = false;
 #else
-    return platform::ansi_to_utf8(text);
+constexpr bool terminal_is_utf8 = true;
 #endif
-}
 
-std::string from_terminal(const char* text) {
-#ifdef _WIN32
-    return text;
-#else
-    return platform::utf8_to_ansi(text);
-#endif
-}
+std::string to_terminal(const char* text) { return terminal_is_utf8 ? platform::ansi_to_utf8(text) : text; }
+std::string from_terminal(const char* text) { return terminal_is_utf8 ? platform::utf8_to_ansi(text) : text; }
 
 void report(const char* caption, const char* text) {
     std::fflush(stdout);

@@ -114,6 +114,14 @@ run_tool(RC 1 STDERR err ARGS v bad.arc)
 expect_match("${err}" "hiba!: Hib.+s fejl.+c!" "bad header in the listing")
 
 if(NOT WINDOWS)
+    # Output that cannot be written.
+    run_tool(RC 0 ARGS a full.arc one.txt)
+    execute_process(COMMAND "${TOOL}" p full.arc one.txt WORKING_DIRECTORY "${WORK}"
+        OUTPUT_FILE /dev/full ERROR_VARIABLE err RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 1 OR NOT err MATCHES "hiba!: Írás hiba!")
+        message(SEND_ERROR "printing to a full disk: exit ${rc}, '${err}'")
+    endif()
+
     # Names and messages in UTF-8 at the terminal.
     file(WRITE "${WORK}/árvíztűrő.txt" "tükörfúrógép")
     run_tool(RC 0 ARGS a u.arc árvíztűrő.txt)
