@@ -65,6 +65,11 @@ expect_match("${listing}" "one.txt +lzss +[0-9]+ +8200 " "listing of one.txt")
 expect_match("${listing}" "three.txt +stored +5 +5 +100.0%" "listing of three.txt")
 expect_match("${listing}" "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]  [0-9A-F][0-9A-F][0-9A-F][0-9A-F]" "date, time and CRC")
 
+run_tool(RC 0 STDOUT listing ARGS v t.arc T*)
+if(listing MATCHES "one.txt" OR NOT listing MATCHES "two.bin" OR NOT listing MATCHES "three.txt")
+    message(SEND_ERROR "listing of t*:\n${listing}")
+endif()
+
 run_tool(RC 0 STDOUT printed ARGS p t.arc three.txt)
 if(NOT printed STREQUAL "three")
     message(SEND_ERROR "p printed '${printed}'")
