@@ -41,7 +41,7 @@ public:
     static constexpr int utf8_char_count = 51;
 
     // Remembers `path` (see file_path) and allocates an empty line buffer of
-    // `line size` + 3 bytes; opens nothing. A negative line size counts as 0.
+    // line_size + 3 bytes; opens nothing. A negative line size counts as 0.
     files(const char* path, int line_size);
     ~files();  // closes the file if open, frees the buffers
     files(const files&) = delete;
@@ -50,8 +50,8 @@ public:
     // Opens file_path with CreateFileA's arguments (access, share mode,
     // creation disposition, flags and attributes). On failure handle is null,
     // at_start = at_end = 1, result 0. On success, when the file is empty,
-    // at_start = at_end = 1; otherwise the flags stay as they were. A path
-    // that was too long for file_path never opens.
+    // at_start = at_end = 1; otherwise the flags stay as they were. A handle
+    // still open is closed first; a path too long for file_path never opens.
     int open(std::uint32_t access, std::uint32_t share_mode, std::uint32_t creation_disposition,
              std::uint32_t flags_and_attributes);
     // 0 when nothing is open; otherwise closes, handle null, the system's result.

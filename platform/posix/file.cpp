@@ -71,7 +71,9 @@ namespace {
 // before looking means that of two conflicting opens racing each other the
 // later one always sees the earlier; at worst both fail, never both succeed.
 // A handle with access 0 neither marks nor looks, as on Windows. Sharing of
-// deletion is not kept: a POSIX file can always be removed.
+// deletion is not kept: a POSIX file can always be removed. On a file system
+// without locks nobody can hold any: sharing is not kept there, and no bytes
+// count as locked.
 
 constexpr off_t share_area = off_t{1} << 62;
 
@@ -87,6 +89,7 @@ bool set_lock(int fd, short type, off_t offset, off_t length) {
 }
 
 // Whether another open file description holds a lock on any of the bytes.
+// A probe that fails finds none (then none can be taken either).
 bool locked_by_other(int fd, off_t offset, off_t length) {
     if (length <= 0) return false;
     struct flock probe {};
@@ -94,8 +97,7 @@ bool locked_by_other(int fd, off_t offset, off_t length) {
     probe.l_whence = SEEK_SET;
     probe.l_start = offset;
     probe.l_len = length;
-    if (fcntl(fd, F_OFD_GETLK, &probe) != 0) return true;  // cannot tell: refuse
-    return probe.l_type != F_UNLCK;
+    return fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
 bool slot_taken_by_other(int fd, share_slot slot) { return locked_by_other(fd, share_area + slot, 1); }
@@ -107,7 +109,7 @@ bool claim_share(int fd, bool can_mark, bool reads, bool writes, std::uint32_t s
         const auto mark = [fd](share_slot slot) { return set_lock(fd, F_RDLCK, share_area + slot, 1); };
         if ((reads && !mark(slot_reader)) || (writes && !mark(slot_writer)) ||
             (!shares_read && !mark(slot_denies_read)) || (!shares_write && !mark(slot_denies_write)))
-            return false;
+            return errno != EAGAIN && errno != EACCES;  // held by a stranger, or no locks here
     }
     return !((reads && slot_taken_by_other(fd, slot_denies_read)) ||
              (writes && slot_taken_by_other(fd, slot_denies_write)) ||
