@@ -5,6 +5,7 @@
 // 64-bit bit buffer; past the member's data it reads zero bits.
 #include "archive/expand.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -26,6 +27,13 @@ constexpr int aux_bits = 8;    // code-length and position tables: the top 8 bit
 constexpr std::uint32_t ring_size = 16 * arc_window;
 constexpr std::uint32_t ring_mask = ring_size - 1;
 
+inline std::uint64_t load_be64(const unsigned char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
+}
+
 class bit_reader {
 public:
     void start(std::FILE* file, std::uint32_t length) {
@@ -41,9 +49,7 @@ public:
     void refill() {
         if (count_ > 56) return;
         if (end_ - p_ >= 8) {
-            std::uint64_t v = 0;
-            for (int i = 0; i < 8; ++i) v = v << 8 | p_[i];
-            bits_ |= v >> count_;
+            bits_ |= load_be64(p_) >> count_;
             p_ += (63 - count_) >> 3;
             count_ |= 56;
             return;
@@ -235,10 +241,11 @@ void flush(const unsigned char* bytes, std::uint32_t count) {
 
 void expand_member() {
     std::unique_ptr<decoder_state> state(new (std::nothrow) decoder_state);
-    std::unique_ptr<unsigned char[]> ring(new (std::nothrow) unsigned char[ring_size]);
+    // Eight bytes beyond the ring take the overshoot of word-wise copies.
+    std::unique_ptr<unsigned char[]> ring(new (std::nothrow) unsigned char[ring_size + 8]);
     if (!state || !ring) arc_raise("Kevés a memória."_w1250);
     // History before the first byte reads as zeros.
-    std::memset(ring.get(), 0, ring_size);
+    std::memset(ring.get(), 0, ring_size + 8);
     dec = state.get();
     struct reset_dec {
         ~reset_dec() { dec = nullptr; }
@@ -264,15 +271,28 @@ void expand_member() {
         }
         std::uint32_t length = s - (256 - arc_min_match);
         produced += length;
-        std::uint32_t from = (i - read_position() - 1) & ring_mask;
-        // Byte by byte: a match may overlap the bytes it produces.
+        const std::uint32_t distance = read_position() + 1;
+        std::uint32_t from = (i - distance) & ring_mask;
+        if (from < i && i + length + 8 <= ring_size) {
+            // Clear of the ring's end: eight bytes at a time where the source
+            // stays behind the bytes being written (the last chunk may run up
+            // to 7 bytes into output not produced yet, which is rewritten).
+            unsigned char* dst = out + i;
+            const unsigned char* src = out + from;
+            if (distance >= 8) {
+                for (std::uint32_t k = 0; k < length; k += 8) std::memcpy(dst + k, src + k, 8);
+            } else {
+                for (std::uint32_t k = 0; k < length; ++k) dst[k] = src[k];
+            }
+            i += length;
+            continue;
+        }
+        // Byte by byte across the ring's end: a match may overlap the bytes it
+        // produces.
         while (length > 0) {
             const std::uint32_t room = ring_size - (i > from ? i : from);
             std::uint32_t n = length < room ? length : room;
             length -= n;
-            if (i - from >= 8 && i > from && n >= 8) {
-                for (; n >= 8; n -= 8, i += 8, from += 8) std::memcpy(out + i, out + from, 8);
-            }
             for (; n > 0; --n) out[i++] = out[from++];
             from &= ring_mask;
             if (i == ring_size) {
