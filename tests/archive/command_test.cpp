@@ -288,12 +288,17 @@ TEST(ArcPlatform, ReplaceFileKeepsBothWhenItFails) {
     EXPECT_EQ(read_file(dir.path() / "target"), "new");
     EXPECT_FALSE(fs::exists(dir.path() / "new"));
 
+    fs::permissions(dir.path() / "target", fs::perms::owner_read | fs::perms::owner_write);
     std::string a, b;
     std::FILE* fa = platform::create_temp_beside(dir.file("target").c_str(), a);
     std::FILE* fb = platform::create_temp_beside(dir.file("target").c_str(), b);
     ASSERT_TRUE(fa && fb);
     EXPECT_NE(a, b);
     EXPECT_EQ(fs::path(a).parent_path(), dir.path());
+#ifndef _WIN32
+    // A private archive stays private when it is replaced.
+    EXPECT_EQ(fs::status(a).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+#endif
     std::fclose(fa);
     std::fclose(fb);
 }
