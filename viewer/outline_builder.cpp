@@ -134,6 +134,7 @@ public:
         for (const std::uint32_t id : ids) ++offsets_[id + 1];
         for (std::size_t k = 1; k < offsets_.size(); ++k) offsets_[k] += offsets_[k - 1];
         positions_.resize(ids.size());
+        cursors_.assign(keys_.size(), 0);
         std::vector<std::uint32_t> fill(offsets_.begin(), offsets_.end() - 1);
         for (std::size_t k = 0; k < ids.size(); ++k) positions_[fill[ids[k]]++] = positions[k];
     }
@@ -159,15 +160,13 @@ public:
     }
 
     // The first occurrence of the key at or after pos.
-    std::uint32_t first_from(std::uint32_t id, std::size_t pos) const {
-        const std::uint32_t* first = positions_.data() + offsets_[id];
-        const std::uint32_t* last = positions_.data() + offsets_[id + 1];
-        const std::uint32_t* it = std::lower_bound(first, last, pos);
-        return it == last ? none : *it;
+    std::uint32_t first_from(std::uint32_t id, std::size_t pos) {
+        const std::size_t k = occurrence_from(id, pos);
+        return k < offsets_[id + 1] - offsets_[id] ? positions_[offsets_[id] + k] : none;
     }
 
     // The occurrence after the one at pos.
-    std::uint32_t next_after(std::uint32_t id, std::size_t pos) const { return first_from(id, pos + 1); }
+    std::uint32_t next_after(std::uint32_t id, std::size_t pos) { return first_from(id, pos + 1); }
 
     // For the start key occurring at pos: the closing key where a count that
     // adds one for every start key and takes one off for every closing key
@@ -198,7 +197,7 @@ public:
                 }
             }
         }
-        const std::size_t k = static_cast<std::size_t>(std::lower_bound(starts, starts + start_count, pos) - starts);
+        const std::size_t k = occurrence_from(start_id, pos);
         return k < start_count && starts[k] == pos ? match[k] : none;
     }
 
@@ -235,6 +234,23 @@ private:
 
     std::size_t mask() const { return slots_.size() - 1; }
 
+    // The number of the key's first occurrence at or after pos. The walk
+    // asks with growing positions, so it starts from where the last question
+    // about the key ended instead of searching all its occurrences.
+    std::size_t occurrence_from(std::uint32_t id, std::size_t pos) {
+        const std::uint32_t* first = positions_.data() + offsets_[id];
+        const std::uint32_t* last = positions_.data() + offsets_[id + 1];
+        const std::uint32_t* it = first + cursors_[id];
+        if (it > first && it[-1] >= pos) {
+            it = std::lower_bound(first, it, pos);
+        } else {
+            for (int step = 0; step < 8 && it < last && *it < pos; ++step) ++it;
+            if (it < last && *it < pos) it = std::lower_bound(it, last, pos);
+        }
+        cursors_[id] = static_cast<std::uint32_t>(it - first);
+        return cursors_[id];
+    }
+
     std::uint32_t intern(std::uint32_t pos, std::uint32_t length) {
         if ((keys_.size() + 1) * 2 > slots_.size()) grow();
         const std::uint64_t h = hash(text_ + pos, length);
@@ -267,6 +283,7 @@ private:
     std::vector<entry> keys_;
     std::vector<std::uint32_t> offsets_;    // per key id, into positions_
     std::vector<std::uint32_t> positions_;  // grouped by key, ascending
+    std::vector<std::uint32_t> cursors_;    // per key: where the last lookup ended
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> matches_;
 };
 
