@@ -9,12 +9,16 @@
 // Node numbers: 1..4095 internal nodes (from a free list), 4096 + b the root
 // of strings beginning with byte b, and 4096..8191 also the leaves, one per
 // window position. Children are found through hash chains keyed by parent
-// and next byte. All node and position arithmetic fits 16 bits.
+// and next byte; a node has at most one child per byte, so the spread of the
+// hash changes speed, never a match. All node and position arithmetic fits
+// 16 bits.
 #include "archive/compress.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -29,18 +33,18 @@ namespace {
 
 constexpr int window_size = 2 * arc_window + arc_max_match;  // 8448
 constexpr int nodes = arc_window + 256;                       // 4352
-constexpr int buckets_end = 2 * arc_window + 8 * 255 + nodes; // 14584
+constexpr int bucket_bits = 14;
+constexpr int buckets_end = 2 * arc_window + (1 << bucket_bits);  // bucket heads follow the nodes
 
-struct trie_arrays {
-    std::uint8_t node_depth[nodes];
-    std::uint8_t child_count[nodes];
-    std::int16_t node_pos[nodes];
-    std::int16_t node_parent[2 * arc_window];
-    std::int16_t chain_prev[2 * arc_window];
-    std::int16_t chain_next[buckets_end];
-};
-
-trie_arrays* trie = nullptr;  // kept from the first compression on
+// The trie lives as long as the process. Depths and child counts never pass
+// 255 in use (a count of 256 behaves as it would modulo 256); they are kept
+// 16 bits wide so that their stores cannot alias the parse state.
+std::uint16_t node_depth[nodes];
+std::uint16_t child_count[nodes];
+std::int16_t node_pos[nodes];
+std::int16_t node_parent[2 * arc_window];
+std::int16_t chain_prev[2 * arc_window];
+std::int16_t chain_next[buckets_end];
 
 unsigned char* window = nullptr;
 int cur_pos = 0;
@@ -49,14 +53,10 @@ std::int32_t match_len = 0;
 int match_pos = 0;
 int free_node = 0;
 
-std::uint8_t* node_depth;
-std::uint8_t* child_count;
-std::int16_t* node_pos;
-std::int16_t* node_parent;
-std::int16_t* chain_prev;
-std::int16_t* chain_next;
-
-inline int bucket(int q, int ch) { return q + 8 * ch + 2 * arc_window; }
+inline int bucket(int q, int ch) {
+    const std::uint32_t key = static_cast<std::uint32_t>(q) << 8 | static_cast<std::uint32_t>(ch);
+    return static_cast<int>((key * 2654435761u) >> (32 - bucket_bits)) + 2 * arc_window;
+}
 inline std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
 void init_trie() {
@@ -71,14 +71,14 @@ void init_trie() {
     std::memset(chain_next + 2 * arc_window, 0, (buckets_end - 2 * arc_window) * sizeof chain_next[0]);
 }
 
-inline int find_child(int q, int ch) {
+[[gnu::always_inline]] inline int find_child(int q, int ch) {
     int r = chain_next[bucket(q, ch)];
     node_parent[0] = i16(q);
     while (node_parent[r] != q) r = chain_next[r];
     return r;
 }
 
-void add_child(int q, int ch, int r) {
+[[gnu::always_inline]] inline void add_child(int q, int ch, int r) {
     const int h = bucket(q, ch);
     const int t = chain_next[h];
     chain_next[h] = i16(r);
@@ -89,8 +89,28 @@ void add_child(int q, int ch, int r) {
     ++child_count[q];
 }
 
+// The first index from `from` on, below `limit`, where the two strings
+// differ, or `limit`. Both strings lie in the window with room for 8 bytes
+// past `limit`: limit is at most 256 and the look-ahead holds 256 bytes.
+[[gnu::always_inline]] inline int common_length(const unsigned char* a, const unsigned char* b, int from, int limit) {
+    int i = from;
+    while (i + 8 <= limit) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+            const std::uint64_t d = x ^ y;
+            const int first = std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d);
+            return std::min(limit, i + first / 8);
+        }
+        i += 8;
+    }
+    while (i < limit && a[i] == b[i]) ++i;
+    return i;
+}
+
 // Puts node `to` in the place of `from` in its hash chain.
-void take_place(int from, int to) {
+[[gnu::always_inline]] inline void take_place(int from, int to) {
     int t = chain_prev[from];
     chain_prev[to] = i16(t);
     chain_next[t] = i16(to);
@@ -99,7 +119,7 @@ void take_place(int from, int to) {
     chain_prev[t] = i16(to);
 }
 
-void unlink(int r) {
+[[gnu::always_inline]] inline void unlink(int r) {
     const int t = chain_prev[r];
     const int u = chain_next[r];
     chain_next[t] = i16(u);
@@ -107,13 +127,13 @@ void unlink(int r) {
 }
 
 // A new internal node between `old` and its parent, at depth match_len.
-void split_node(int old) {
+[[gnu::always_inline]] inline void split_node(int old) {
     const int n = free_node;
     free_node = chain_next[n];
     child_count[n] = 0;
     take_place(old, n);
     node_parent[n] = node_parent[old];
-    node_depth[n] = static_cast<std::uint8_t>(match_len);
+    node_depth[n] = static_cast<std::uint16_t>(match_len);
     node_pos[n] = i16(cur_pos);
     add_child(n, window[match_pos + match_len], old);
     add_child(n, window[cur_pos + match_len], cur_pos);
@@ -121,7 +141,7 @@ void split_node(int old) {
 
 // Inserts the string at cur_pos, leaving the longest match in match_len and
 // match_pos.
-void insert_string() {
+[[gnu::always_inline]] inline void insert_string() {
     int q, r;
     if (match_len >= 4) {
         --match_len;
@@ -159,14 +179,12 @@ void insert_string() {
             match_pos = node_pos[r] < 0 ? -node_pos[r] : node_pos[r];
         }
         if (match_pos >= cur_pos) match_pos -= arc_window;
-        const unsigned char* a = window + cur_pos;
-        const unsigned char* b = window + match_pos;
-        while (match_len < j) {
-            if (a[match_len] != b[match_len]) {
+        if (match_len < j) {
+            match_len = common_length(window + cur_pos, window + match_pos, match_len, j);
+            if (match_len < j) {
                 split_node(r);
                 return;
             }
-            ++match_len;
         }
         if (match_len >= arc_max_match) break;
         node_pos[r] = i16(cur_pos);
@@ -186,7 +204,7 @@ void insert_string() {
 }
 
 // Removes the leaf cur_pos, the string that has just left the window.
-void delete_string() {
+[[gnu::always_inline]] inline void delete_string() {
     if (node_parent[cur_pos] == 0) return;
     unlink(cur_pos);
     const int r = node_parent[cur_pos];
@@ -233,19 +251,6 @@ void advance() {
     insert_string();
 }
 
-void allocate() {
-    if (!trie) {
-        trie = new (std::nothrow) trie_arrays;
-        if (!trie) arc_raise("Kevés a memória."_w1250);
-        node_depth = trie->node_depth;
-        child_count = trie->child_count;
-        node_pos = trie->node_pos;
-        node_parent = trie->node_parent;
-        chain_prev = trie->chain_prev;
-        chain_next = trie->chain_next;
-    }
-}
-
 }  // namespace
 
 void compress_member() {
@@ -254,7 +259,6 @@ void compress_member() {
     std::unique_ptr<unsigned char, decltype(&std::free)> text(
         static_cast<unsigned char*>(std::calloc(window_size, 1)), &std::free);
     if (!text) arc_raise("Kevés a memória."_w1250);
-    allocate();
     window = text.get();
     init_trie();
     block_start();

@@ -19,8 +19,10 @@
 //     by their upper-cased names, as NTFS lists them;
 //   - attributes: folders carry attr_directory, files attr_archive, a file
 //     without the owner's write permission attr_readonly, and a name that
-//     begins with '.' (other than "." and "..") attr_hidden; there are no
-//     system files;
+//     begins with '.' (other than "." and "..") attr_hidden; a symbolic
+//     link carries attr_reparse_point besides what it points to (a dangling
+//     one is a file of size 0), as links show on Windows; there are no system
+//     files;
 //   - sizes are the full 64 bits; the creation time is the status-change
 //     time, the nearest that POSIX keeps; the short name is always empty.
 #pragma once
@@ -38,6 +40,7 @@ inline constexpr std::uint32_t attr_system = 0x04;
 inline constexpr std::uint32_t attr_directory = 0x10;
 inline constexpr std::uint32_t attr_archive = 0x20;
 inline constexpr std::uint32_t attr_normal = 0x80;
+inline constexpr std::uint32_t attr_reparse_point = 0x400;  // a link: not to be walked into
 
 // One listing record, laid out exactly as WIN32_FIND_DATAA (320 bytes), so
 // arrays of them can be handed to callers that expect the Windows record.

@@ -17,23 +17,25 @@ constexpr int highest_year = 9999;  // four digits, as the text forms and dBase 
 constexpr std::uint32_t first_splittable = 1721426;
 constexpr std::uint32_t last_splittable = 0x3FFFFFFF;
 
+// Index 0 is no month or day; the upper-case names serve only to recognise
+// names in text.
 constexpr const char* month_names[13] = {
-    nullptr,        "Január"_w1250,   "Február"_w1250, "Március"_w1250, "Április"_w1250,
-    "Május"_w1250,  "Június"_w1250,   "Július"_w1250,  "Augusztus",     "Szeptember",
-    "Október"_w1250, "November",      "December",
+    nullptr,          "Január"_w1250, "Február"_w1250, "Március"_w1250, "Április"_w1250,
+    "Május"_w1250,    "Június"_w1250, "Július"_w1250,  "Augusztus",     "Szeptember",
+    "Október"_w1250,  "November",     "December",
 };
 constexpr const char* month_keys[13] = {
-    nullptr,       "JANUÁR"_w1250,  "FEBRUÁR"_w1250, "MÁRCIUS"_w1250, "ÁPRILIS"_w1250,
-    "MÁJUS"_w1250, "JÚNIUS"_w1250,  "JÚLIUS"_w1250,  "AUGUSZTUS",      "SZEPTEMBER",
-    "OKTÓBER"_w1250, "NOVEMBER",    "DECEMBER",
+    nullptr,          "JANUÁR"_w1250, "FEBRUÁR"_w1250, "MÁRCIUS"_w1250, "ÁPRILIS"_w1250,
+    "MÁJUS"_w1250,    "JÚNIUS"_w1250, "JÚLIUS"_w1250,  "AUGUSZTUS",     "SZEPTEMBER",
+    "OKTÓBER"_w1250,  "NOVEMBER",     "DECEMBER",
 };
 constexpr const char* day_names[8] = {
-    nullptr,          "Hétfő"_w1250,  "Kedd",          "Szerda", "Csütörtök"_w1250,
+    nullptr,          "Hétfő"_w1250,  "Kedd",          "Szerda",        "Csütörtök"_w1250,
     "Péntek"_w1250,   "Szombat",      "Vasárnap"_w1250,
 };
 constexpr const char* day_keys[8] = {
-    nullptr,         "HÉTFŐ"_w1250, "KEDD",          "SZERDA", "CSÜTÖRTÖK"_w1250,
-    "PÉNTEK"_w1250,  "SZOMBAT",     "VASÁRNAP"_w1250,
+    nullptr,          "HÉTFŐ"_w1250,  "KEDD",          "SZERDA",        "CSÜTÖRTÖK"_w1250,
+    "PÉNTEK"_w1250,   "SZOMBAT",      "VASÁRNAP"_w1250,
 };
 
 constexpr int month_lengths[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -70,15 +72,12 @@ int find_name(const char* const* keys, int count, const char* name) {
 
 bool is_white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Reads a text the way sscanf reads "%04d" s "%02d" s "%02d" (s are the
-// separators, 0 for none): each number skips white space, then takes an
-// optional sign and digits, at most `width` characters; a separator that is
-// white space matches any run of white space. Reading stops at the first
-// mismatch; the fields not read stay 0.
 struct date_fields {
     int year = 0, month = 0, day = 0;
 };
 
+// One number as sscanf's "%0Nd" reads it: white space skipped, then an
+// optional sign and digits, N characters at most.
 bool read_number(const char*& p, int width, int& value) {
     while (is_white(*p)) ++p;
     const char* q = p;
@@ -104,6 +103,9 @@ bool read_separator(const char*& p, char separator) {
     return true;
 }
 
+// Reads a text the way sscanf reads "%04d" s "%02d" s "%02d" (s are the
+// separators, each taken as a plain character; 0 for none). Reading stops at
+// the first mismatch; the fields not read stay 0.
 date_fields read_fields(const char* text, char first_separator, char second_separator) {
     date_fields f;
     const char* p = text;
@@ -112,9 +114,9 @@ date_fields read_fields(const char* text, char first_separator, char second_sepa
     return f;
 }
 
-// The common part of the text constructor and the assignment: texts of 10
-// or more characters (only the first 10 count) and of exactly 8.
-std::uint32_t parse_long_or_compact(const char* text, std::size_t length) {
+// Texts of 10 or more characters (only the first 10 count) as YYYY?MM?DD,
+// shorter ones as YYYYMMDD.
+std::uint32_t parse_text(const char* text, std::size_t length) {
     if (length >= 10) {
         char first_ten[11];
         std::memcpy(first_ten, text, 10);
@@ -137,12 +139,12 @@ Date::Date(int year, int month, int day) : day_number_(day_number_of(month, day,
 
 Date::Date(const char* text) : day_number_(0) {
     const std::size_t length = text != nullptr ? std::strlen(text) : 0;
-    if (length == 8 || length >= 10) day_number_ = parse_long_or_compact(text, length);
+    if (length == 8 || length >= 10) day_number_ = parse_text(text, length);
 }
 
 Date& Date::operator=(const char* text) {
     const std::size_t length = text != nullptr ? std::strlen(text) : 0;
-    day_number_ = length == 0 ? 0 : parse_long_or_compact(text, length);
+    day_number_ = length == 0 ? 0 : parse_text(text, length);
     return *this;
 }
 

@@ -15,6 +15,7 @@ void memory_outline::clear_all() {
 NodeHandle memory_outline::insert_node(NodeHandle parent, const char* text, int image, int, bool has_children) {
     if (fail_after_ == 0) return NodeHandle();
     if (fail_after_ > 0) --fail_after_;
+    if (fail_once_after_ >= 0 && fail_once_after_-- == 0) return NodeHandle();
     if (!parent.is_null() && get(parent) == nullptr) return NodeHandle();
     const std::size_t length = std::strlen(text);
     if (nodes_.size() >= std::numeric_limits<std::uint32_t>::max() - 1 ||

@@ -53,6 +53,8 @@ public:
     // An insertion that fails after this many more successes (-1: never),
     // so that the builder's failure paths can be tested.
     void fail_after(long long successes) { fail_after_ = successes; }
+    // Only the insertion after this many more attempts fails (-1: none).
+    void fail_once_after(long long attempts) { fail_once_after_ = attempts; }
 
 private:
     const node* get(NodeHandle handle) const;
@@ -63,6 +65,7 @@ private:
     std::uint32_t last_top_ = 0;
     NodeHandle first_visible_;
     long long fail_after_ = -1;
+    long long fail_once_after_ = -1;
 };
 
 }  // namespace velkor

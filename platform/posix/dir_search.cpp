@@ -119,13 +119,19 @@ private:
 bool has_wildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
 // Fills a record from the file system's information; false when the entry
-// cannot be looked at (it vanished, or a dangling link).
+// cannot be looked at (it vanished).
 bool describe(const std::string& native, std::string_view library, find_data& out) {
     struct stat st {};
-    if (::stat(native.c_str(), &st) != 0) return false;
+    if (::lstat(native.c_str(), &st) != 0) return false;
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && ::stat(native.c_str(), &st) != 0) {
+        st.st_mode = S_IFREG | S_IWUSR;  // dangling: the link alone
+        st.st_size = 0;
+    }
     out = find_data{};
     const bool dir = S_ISDIR(st.st_mode);
     out.attributes = dir ? attr_directory : attr_archive;
+    if (link) out.attributes |= attr_reparse_point;
     if (!dir && (st.st_mode & S_IWUSR) == 0) out.attributes |= attr_readonly;
     if (library.size() > 1 && library[0] == '.' && library != "..") out.attributes |= attr_hidden;
     out.created = to_file_time(st.st_ctim);

@@ -1,6 +1,8 @@
 #include "platform/temp_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -9,17 +11,11 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/file.h"
 
 namespace velkor::platform {
 
 namespace {
-
-std::string native_path(const char* path) {
-    std::string p = ansi_to_utf8(path);
-    for (char& c : p)
-        if (c == '\\') c = '/';
-    return p;
-}
 
 // The folder part of a library path, separator included ("" for none).
 std::string folder_of(const char* path) {
@@ -42,10 +38,37 @@ bool random_bytes(unsigned char* bytes, std::size_t count) {
     return true;
 }
 
+std::string lowered(std::string ansi) {
+    ansi_lower(ansi.data());
+    return ansi;
+}
+
+// Windows finds a file whatever the case of its name; so does this layer,
+// for the last part of a path that does not exist as written. The first
+// match in name order wins.
+std::string resolve_case(const char* path) {
+    const std::string exact = native_path(path);
+    struct stat st;
+    if (::stat(exact.c_str(), &st) == 0) return exact;
+    const std::string folder = folder_of(path);
+    const std::string wanted = lowered(path + folder.size());
+    if (wanted.empty()) return exact;
+    const std::string native_folder = folder.empty() ? "." : native_path(folder.c_str());
+    DIR* d = ::opendir(native_folder.c_str());
+    if (!d) return exact;
+    std::string best;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (lowered(utf8_to_ansi(name)) == wanted && (best.empty() || name < best)) best = name;
+    }
+    ::closedir(d);
+    return best.empty() ? exact : native_path(folder.c_str()) + best;
+}
+
 }  // namespace
 
 std::FILE* open_stream(const char* path, const char* mode) {
-    return std::fopen(native_path(path).c_str(), mode);
+    return std::fopen(resolve_case(path).c_str(), mode);
 }
 
 std::FILE* create_temp_beside(const char* beside, std::string& path) {

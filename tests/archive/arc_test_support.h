@@ -1,0 +1,55 @@
+// Helpers of the archiver tests: running commands with captured error boxes,
+// compressing and expanding byte strings through the module's own streams,
+// and building archives by hand.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace velkor::test {
+
+// The error boxes shown since the fixture started, as "caption|text"
+// (Windows-1250), with no box on the screen.
+class arc_fixture {
+public:
+    arc_fixture();
+    ~arc_fixture();
+    arc_fixture(const arc_fixture&) = delete;
+    arc_fixture& operator=(const arc_fixture&) = delete;
+
+    // Runs arc_command with argv = {"test", args...} in the scratch folder.
+    int run(std::initializer_list<std::string> args);
+    std::vector<std::string> errors() const;
+    void errors_clear();
+    // The last error's message alone ("" when none).
+    std::string last_error() const;
+    const scratch_dir& dir() const { return dir_; }
+    std::string file(const std::string& name) const { return dir_.file(name); }
+
+private:
+    scratch_dir dir_;
+    std::filesystem::path previous_dir_;
+};
+
+// Compresses the bytes as one member would be; `stored` tells whether the
+// encoder gave up (incompressible).
+std::string compress_bytes(const std::string& data, bool* stored = nullptr);
+// Expands a member stream to `size` bytes; returns the bytes written and the
+// error message raised ("" when none).
+std::string expand_bytes(const std::string& stream, std::uint32_t size, std::string* error = nullptr);
+
+// One member as the archive stores it: header size, body, check, empty
+// extension list, data.
+std::string member_bytes(const std::string& name, unsigned method, const std::string& data,
+                         std::uint32_t uncompressed, std::uint16_t file_crc);
+std::uint16_t crc16_of(const std::string& bytes);
+
+// Deterministic test inputs.
+std::string random_bytes(std::size_t n, std::uint32_t seed);
+std::string text_bytes(std::size_t n);
+
+}  // namespace velkor::test

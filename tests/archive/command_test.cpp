@@ -1,0 +1,315 @@
+// arc_command: every command, its matching rules and messages.
+#include "archive/arc_command.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "archive/arc_format.h"
+#include "platform/temp_file.h"
+#include "platform/w1250.h"
+#include "tests/archive/arc_test_support.h"
+
+namespace velkor::test {
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+// Member names and bytes of an archive, read with the format functions.
+std::vector<std::string> member_names(const std::string& path) {
+    std::vector<std::string> names;
+    crc16_make_table();
+    arc.archive = std::fopen(path.c_str(), "rb");
+    if (!arc.archive) return names;
+    try {
+        while (arc_read_header()) {
+            names.emplace_back(arc.name_field(), arc.header_size - arc_header_fixed);
+            arc_skip_data();
+        }
+    } catch (const arc_error& e) {
+        names.push_back(std::string("error: ") + e.message);
+    }
+    std::fclose(arc.archive);
+    arc.archive = nullptr;
+    return names;
+}
+
+bool temp_files_left(const fs::path& dir) {
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".tmp") return true;
+    return false;
+}
+
+class ArcCommand : public ::testing::Test, public arc_fixture {
+protected:
+    void SetUp() override {
+        write_file(file("one.txt"), text_bytes(5000));
+        write_file(file("two.bin"), random_bytes(3000, 4));
+        write_file(file("three.txt"), "three");
+    }
+    std::string bytes(const std::string& name) { return read_file(file(name)); }
+    std::vector<std::string> names() { return member_names(file("a.arc")); }
+};
+
+TEST_F(ArcCommand, TooFewArgumentsDoNothing) {
+    EXPECT_EQ(run({"a", "a.arc"}), 0);
+    EXPECT_TRUE(errors().empty());
+    EXPECT_FALSE(fs::exists(file("a.arc")));
+}
+
+TEST_F(ArcCommand, CommandLetters) {
+    ASSERT_EQ(run({"a", "a.arc", "one.txt"}), 1);
+    struct Case {
+        const char* command;
+        int result;
+    } cases[] = {{"x", 1}, {"X", 1}, {"l", 1}, {"L", 1}, {"XX", 0}, {"", 0}, {"Q", 0}, {"v", 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(run({c.command, "a.arc", "one.txt"}), c.result) << c.command;
+        EXPECT_EQ(last_error(), c.result ? "" : "Hibás parancs: 1"_w1250) << c.command;
+        EXPECT_EQ(errors().size(), c.result ? 0u : 1u);
+        errors_clear();
+    }
+}
+
+TEST_F(ArcCommand, AddAndExtractAll) {
+    ASSERT_EQ(run({"a", "a.arc", "one.txt", "two.bin", "three.txt"}), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"one.txt", "two.bin", "three.txt"}));
+    const std::string one = bytes("one.txt"), two = bytes("two.bin");
+    fs::remove(file("one.txt"));
+    fs::remove(file("two.bin"));
+    write_file(file("three.txt"), "old");
+    ASSERT_EQ(run({"x", "a.arc", "*"}), 1);
+    EXPECT_EQ(bytes("one.txt"), one);
+    EXPECT_EQ(bytes("two.bin"), two);
+    EXPECT_EQ(bytes("three.txt"), "three");
+    EXPECT_TRUE(errors().empty());
+    EXPECT_FALSE(temp_files_left(dir().path()));
+}
+
+TEST_F(ArcCommand, AddRules) {
+    // A wildcard is refused; the same name twice is added once.
+    EXPECT_EQ(run({"a", "a.arc", "one.txt", "t*.txt"}), 0);
+    EXPECT_EQ(last_error(), "A 'joker' karakter nem megengedett 'a'"_w1250);
+    EXPECT_FALSE(fs::exists(file("a.arc")));
+    errors_clear();
+    ASSERT_EQ(run({"a", "a.arc", "one.txt", "one.txt", "three.txt"}), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"one.txt", "three.txt"}));
+
+    // A missing file is left out; new members stand first; the member of the
+    // same name is replaced.
+    write_file(file("three.txt"), "three, again");
+    ASSERT_EQ(run({"a", "a.arc", "missing.txt", "three.txt"}), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"three.txt", "one.txt"}));
+
+    // Nothing added: the archive stays as it was.
+    const std::string before = bytes("a.arc");
+    EXPECT_EQ(run({"a", "a.arc", "missing.txt", "gone.txt"}), 1);
+    EXPECT_EQ(bytes("a.arc"), before);
+    EXPECT_FALSE(temp_files_left(dir().path()));
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ArcCommand, PathsAndCase) {
+    fs::create_directory(dir().path() / "sub");
+    write_file(dir().path() / "sub" / "one.txt", "in sub");
+    ASSERT_EQ(run({"a", "a.arc", "one.txt"}), 1);
+    // The path is stored; the old one.txt does not match "sub/one.txt" and stays.
+    ASSERT_EQ(run({"a", "a.arc", "sub/one.txt"}), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"sub/one.txt", "one.txt"}));
+
+    // Only the first name argument is lowered.
+    ASSERT_EQ(run({"a", "b.arc", "three.txt"}), 1);
+    EXPECT_EQ(run({"d", "b.arc", "nothing", "THREE.TXT"}), 1);
+    EXPECT_EQ(member_names(file("b.arc")), (std::vector<std::string>{"three.txt"}));
+    EXPECT_EQ(run({"d", "b.arc", "THREE.TXT"}), 1);
+    EXPECT_TRUE(member_names(file("b.arc")).empty());
+}
+
+TEST_F(ArcCommand, ExtractStopsAfterAPlainNameButNotAfterAPattern) {
+    // Two members named one.txt: the second has other bytes.
+    ASSERT_EQ(run({"a", "a.arc", "one.txt"}), 1);
+    const std::string first = bytes("one.txt");
+    fs::create_directory(dir().path() / "sub");
+    write_file(dir().path() / "sub" / "one.txt", "second");
+    ASSERT_EQ(run({"a", "a.arc", "sub/one.txt"}), 1);  // stands first now
+
+    fs::remove(file("one.txt"));
+    ASSERT_EQ(run({"x", "a.arc", "one.txt"}), 1);
+    EXPECT_EQ(bytes("one.txt"), "second");
+    ASSERT_EQ(run({"x", "a.arc", "one.tx?"}), 1);
+    EXPECT_EQ(bytes("one.txt"), first);  // the later member was written last
+}
+
+TEST_F(ArcCommand, DeleteAndReplace) {
+    ASSERT_EQ(run({"a", "a.arc", "one.txt", "two.bin", "three.txt"}), 1);
+    const std::string before = bytes("a.arc");
+    const auto stamp = fs::last_write_time(file("a.arc"));
+    EXPECT_EQ(run({"d", "a.arc", "none.txt"}), 1);
+    EXPECT_EQ(bytes("a.arc"), before);
+    EXPECT_EQ(fs::last_write_time(file("a.arc")), stamp);
+
+    ASSERT_EQ(run({"d", "a.arc", "tw*"}), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"one.txt", "three.txt"}));
+
+    // R: a file missing from the folder keeps its member as it was.
+    write_file(file("three.txt"), "new three");
+    fs::remove(file("one.txt"));
+    ASSERT_EQ(run({"r", "a.arc", "*.txt"}), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"one.txt", "three.txt"}));
+    fs::remove(file("three.txt"));
+    ASSERT_EQ(run({"x", "a.arc", "three.txt"}), 1);
+    EXPECT_EQ(bytes("three.txt"), "new three");
+    ASSERT_EQ(run({"x", "a.arc", "one.txt"}), 1);
+    EXPECT_EQ(bytes("one.txt"), text_bytes(5000));
+    EXPECT_FALSE(temp_files_left(dir().path()));
+}
+
+TEST_F(ArcCommand, FileNamesAreFoundInAnyCase) {
+    // The first name is lowered, yet its file is found, as Windows finds it;
+    // R then stores the member's lowered base name alone.
+    fs::create_directory(dir().path() / "sub");
+    write_file(dir().path() / "sub" / "THREE.TXT", "x");
+    write_file(dir().path() / "Mixed.Txt", "m");
+    ASSERT_EQ(run({"a", "a.arc", "sub/THREE.TXT", "Mixed.Txt"}), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"sub/three.txt", "mixed.txt"}));
+    EXPECT_NE(bytes("a.arc").find("Mixed.Txt"), std::string::npos);  // stored as given
+    ASSERT_EQ(run({"r", "a.arc", "three.txt"}), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"three.txt", "mixed.txt"}));
+    fs::remove(file("three.txt"));
+    ASSERT_EQ(run({"x", "a.arc", "three.txt"}), 1);
+    EXPECT_EQ(bytes("three.txt"), "three");
+}
+
+TEST_F(ArcCommand, PrintAndWalk) {
+    ASSERT_EQ(run({"a", "a.arc", "three.txt", "one.txt"}), 1);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"p", "a.arc", "three.txt"}), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "three");
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"l", "a.arc", "*"}), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ArcCommand, ArchiveErrors) {
+    EXPECT_EQ(run({"x", "none.arc", "*"}), 0);
+    EXPECT_EQ(last_error(), "Nem tudom megnyitni a fájlt 2"_w1250);
+    EXPECT_EQ(errors().front(), "Tömörítő hiba!|Nem tudom megnyitni a fájlt 2"_w1250);
+    EXPECT_EQ(run({"a", "no/such/folder/a.arc", "one.txt"}), 0);
+    EXPECT_EQ(last_error(), "Nem tudom megnyitni az ideiglenes fájlt."_w1250);
+
+    // A damaged archive: the command fails and changes nothing.
+    ASSERT_EQ(run({"a", "a.arc", "one.txt", "three.txt"}), 1);
+    std::string damaged = bytes("a.arc");
+    damaged.resize(damaged.size() - 2);  // no end mark
+    write_file(file("a.arc"), damaged);
+    for (const char* command : {"d", "a", "x", "l"}) {
+        errors_clear();
+        const bool walk = command[0] == 'x' || command[0] == 'l';
+        EXPECT_EQ(run({command, "a.arc", walk ? "*" : "three.txt"}), 0) << command;
+        EXPECT_EQ(last_error(), "Hibás fejléc!"_w1250) << command;
+        EXPECT_EQ(bytes("a.arc"), damaged);
+        EXPECT_FALSE(temp_files_left(dir().path()));
+    }
+}
+
+TEST_F(ArcCommand, ExtractionChecksTheCrc) {
+    const std::string data = "stored bytes";
+    write_file(file("a.arc"), member_bytes("bad.txt", 0, data, static_cast<std::uint32_t>(data.size()),
+                                           static_cast<std::uint16_t>(crc16_of(data) ^ 1)) +
+                                  member_bytes("good.txt", 0, data, static_cast<std::uint32_t>(data.size()),
+                                               crc16_of(data)) +
+                                  "\0\0"s);
+    EXPECT_EQ(run({"x", "a.arc", "good.txt"}), 1);
+    EXPECT_EQ(bytes("good.txt"), data);
+    EXPECT_EQ(run({"x", "a.arc", "bad.txt"}), 0);
+    EXPECT_EQ(last_error(), "CRC hiba!"_w1250);
+    EXPECT_EQ(bytes("bad.txt"), data);  // written, then reported
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"p", "a.arc", "bad.txt"}), 0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(last_error(), "CRC hiba!"_w1250);
+
+    // A compressed member with a damaged stream.
+    ASSERT_EQ(run({"a", "b.arc", "one.txt"}), 1);
+    std::string image = bytes("b.arc");
+    image[image.size() - 40] = static_cast<char>(image[image.size() - 40] ^ 0x10);
+    write_file(file("b.arc"), image);
+    fs::remove(file("one.txt"));
+    EXPECT_EQ(run({"x", "b.arc", "one.txt"}), 0);
+    EXPECT_NE(last_error(), "");
+}
+
+TEST_F(ArcCommand, MembersNeverLandOutsideTheCurrentFolder) {
+    fs::create_directory(dir().path() / "in");
+    write_file(file("a.arc"), member_bytes("../Up.TXT", 0, "u", 1, crc16_of("u")) +
+                                  member_bytes("C:\\Win\\Drive.txt", 0, "d", 1, crc16_of("d")) + "\0\0"s);
+    fs::current_path(dir().path() / "in");
+    EXPECT_EQ(run({"x", "../a.arc", "*"}), 1);
+    fs::current_path(dir().path());
+    EXPECT_EQ(read_file(dir().path() / "in" / "up.txt"), "u");
+    EXPECT_EQ(read_file(dir().path() / "in" / "drive.txt"), "d");
+    EXPECT_FALSE(fs::exists(file("up.txt")));
+}
+
+TEST_F(ArcCommand, UnknownMethodsAreSkipped) {
+    write_file(file("a.arc"), member_bytes("odd.txt", 7, "zz", 2, 0) +
+                                  member_bytes("next.txt", 0, "n", 1, crc16_of("n")) + "\0\0"s);
+    EXPECT_EQ(run({"x", "a.arc", "*"}), 1);
+    EXPECT_EQ(bytes("next.txt"), "n");
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST(ArcPlatform, ReplaceFileKeepsBothWhenItFails) {
+    scratch_dir dir;
+    write_file(dir.path() / "new", "new");
+    fs::create_directory(dir.path() / "old");
+    write_file(dir.path() / "old" / "inside", "x");
+    EXPECT_FALSE(platform::replace_file(dir.file("new").c_str(), dir.file("old").c_str()));
+    EXPECT_EQ(read_file(dir.path() / "new"), "new");
+    write_file(dir.path() / "target", "old");
+    EXPECT_TRUE(platform::replace_file(dir.file("new").c_str(), dir.file("target").c_str()));
+    EXPECT_EQ(read_file(dir.path() / "target"), "new");
+    EXPECT_FALSE(fs::exists(dir.path() / "new"));
+
+    std::string a, b;
+    std::FILE* fa = platform::create_temp_beside(dir.file("target").c_str(), a);
+    std::FILE* fb = platform::create_temp_beside(dir.file("target").c_str(), b);
+    ASSERT_TRUE(fa && fb);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(fs::path(a).parent_path(), dir.path());
+    std::fclose(fa);
+    std::fclose(fb);
+}
+
+// Archives are the same bytes on every build: the fixture was made by the
+// native build from the same inputs at the same fixed time.
+TEST_F(ArcCommand, ArchivesAreTheSameOnEveryBuild) {
+    std::string pattern;
+    for (int i = 0; i < 3000; ++i) pattern += static_cast<char>((i * i) >> 3 ^ i);
+    write_file(file("text.txt"), text_bytes(6000));
+    write_file(file("pattern.bin"), pattern);
+    write_file(file("random.bin"), random_bytes(500, 8));
+    write_file(file("empty.txt"), "");
+    write_file(file("equal.bin"), std::string(257, 'e'));
+    std::tm at{};
+    at.tm_year = 126;
+    at.tm_mon = 11;
+    at.tm_mday = 20;
+    at.tm_hour = 10;
+    at.tm_min = 15;
+    at.tm_sec = 30;
+    at.tm_isdst = 0;
+    arc_set_fixed_time(&at);
+    ASSERT_EQ(run({"a", "fixed.arc", "text.txt", "pattern.bin", "random.bin", "empty.txt", "equal.bin"}), 1);
+    const std::string made = bytes("fixed.arc");
+    const std::string expected = read_file(fs::path(VELKOR_TEST_DATA) / "fixed.arc");
+    EXPECT_TRUE(made == expected) << "made " << made.size() << " bytes, fixture " << expected.size();
+    if (made != expected) write_file(fs::temp_directory_path() / "fixed.arc.made", made);
+}
+
+}  // namespace
+}  // namespace velkor::test

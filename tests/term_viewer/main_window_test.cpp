@@ -1,0 +1,164 @@
+// The window without a screen: start-up, the commands, search and
+// selection, the node-text field, focus and the open dialog's answer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/w1250.h"
+#include "tests/support/test_support.h"
+#include "viewer/term/main_window.h"
+
+namespace velkor::term {
+namespace {
+
+const std::string books = VELKOR_TEST_DATA "/books.xml";
+
+class MainWindow : public ::testing::Test {
+protected:
+    MainWindow()
+        : window([this](const std::string& last_path) {
+              asked.push_back(last_path);
+              return answer;
+          }) {}
+
+    std::vector<std::string> rows() const {
+        std::vector<std::string> out;
+        const visible_tree& t = window.tree().rows();
+        for (node_id n = t.node_at_row(0); n != no_node; n = t.next_visible(n))
+            out.emplace_back(window.outline().text(n));
+        return out;
+    }
+    std::string selected() const {
+        const node_id n = window.tree().selected();
+        return n == no_node ? "" : std::string(window.outline().text(n));
+    }
+    void search_for(const std::string& text) {
+        window.set_focus(control::search_text, true);  // as Tab does: the old text is selected
+        for (char c : text) window.handle_key(char_key(c));
+        window.handle_key({key::enter});
+    }
+
+    std::string answer;
+    std::vector<std::string> asked;
+    main_window window;
+};
+
+TEST_F(MainWindow, StartsWithTheUsageCaptionOrTheUnquotedPath) {
+    EXPECT_EQ(window.caption(), usage_caption());
+    window.start("");
+    EXPECT_EQ(window.caption(), usage_caption());
+    EXPECT_EQ(window.tree().rows().row_count(), 0u);
+
+    window.start("\"" + books + "\"");
+    EXPECT_EQ(window.caption(), books);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"<?xml version=\"1.0\"?>", "<r>", "<a> : x", "<b> : y"}));
+    EXPECT_EQ(window.search_start(), memory_outline::handle_of(0));
+    // The tree has the focus, so its first row is selected and shown.
+    EXPECT_EQ(selected(), "<?xml version=\"1.0\"?>");
+    EXPECT_EQ(window.node_field().text(), "<?xml version=\"1.0\"?>");
+}
+
+TEST_F(MainWindow, SearchGoesOnFromTheLastNodeFound) {
+    window.start(books);
+    search_for("b");  // upper-cased: "B"
+    EXPECT_EQ(selected(), "<b> : y");
+    EXPECT_EQ(window.node_field().text(), "<b> : y");
+    EXPECT_EQ(window.focus(), control::tree);
+    search_for("b");  // the start node is tested first: found again
+    EXPECT_EQ(selected(), "<b> : y");
+    EXPECT_FALSE(window.search_start().is_null());
+
+    // From <b> on there is no "A": nothing is selected anew, the start
+    // becomes null and stays so until a document is loaded.
+    search_for("a");
+    EXPECT_TRUE(window.search_start().is_null());
+    EXPECT_EQ(selected(), "<b> : y");
+    EXPECT_EQ(window.focus(), control::search_text);
+    search_for("r>");
+    EXPECT_TRUE(window.search_start().is_null());
+    window.open_document(books);
+    search_for("r>");
+    EXPECT_EQ(selected(), "<r>");
+}
+
+TEST_F(MainWindow, SearchRevealsACollapsedNode) {
+    window.start(books);
+    window.tree().set_expanded(1, false);
+    search_for("y");
+    EXPECT_EQ(selected(), "<b> : y");
+    EXPECT_TRUE(window.tree().rows().is_visible(window.tree().selected()));
+}
+
+TEST_F(MainWindow, NodeTextFieldShowsAtMost509Characters) {
+    test::scratch_dir dir;
+    const std::string tag = "<r a=\"" + std::string(700, 'v') + "\">";
+    test::write_file(dir.path() / "long.xml", "<?xml?>\n" + tag + "\n<a>x</a>\n</r>\n");
+    window.start(dir.file("long.xml"));
+    window.handle_key({key::down});
+    const std::string text(window.outline().text(window.tree().selected()));
+    ASSERT_GT(text.size(), 509u);
+    EXPECT_EQ(window.node_field().text(), text.substr(0, 509));
+}
+
+TEST_F(MainWindow, TabOrderEnterEscapeAndAltLetters) {
+    window.start(books);
+    const control order[] = {control::search_text, control::node_text, control::search_button,
+                             control::open_button, control::close_button, control::tree};
+    for (control c : order) {
+        window.handle_key({key::tab});
+        EXPECT_EQ(window.focus(), c);
+    }
+    window.handle_key({key::back_tab});
+    EXPECT_EQ(window.focus(), control::close_button);
+
+    window.handle_key({key::escape});  // no cancel command
+    EXPECT_FALSE(window.closed());
+    window.handle_key({key::tab});  // the tree; Enter there searches (the default button)
+    search_for("");                 // an empty pattern matches the start node
+    EXPECT_EQ(selected(), "<?xml version=\"1.0\"?>");
+
+    window.handle_key(char_key('m', true));  // Alt+M: the open dialog
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(window.focus(), control::open_button);
+    window.handle_key(char_key(' '));  // Space presses the focused button
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(window.closed());
+    window.handle_key(char_key('B', true));
+    EXPECT_TRUE(window.closed());
+}
+
+TEST_F(MainWindow, OpenTakesThePickedFileAndCancelChangesNothing) {
+    window.start(books);
+    search_for("b");
+    const NodeHandle start = window.search_start();
+    window.press(control::open_button);  // cancelled
+    ASSERT_EQ(asked, std::vector<std::string>{"/"});
+    EXPECT_EQ(window.caption(), books);
+    EXPECT_EQ(window.search_start(), start);
+    EXPECT_EQ(selected(), "<b> : y");
+
+    test::scratch_dir dir;
+    test::write_file(dir.path() / "other.xml", "<?xml?>\n<o>\n<p>q</p>\n</o>\n");
+    answer = dir.file("other.xml");
+    window.press(control::open_button);
+    EXPECT_EQ(window.caption(), answer);
+    EXPECT_EQ(window.last_path(), answer);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"<?xml?>", "<o>", "<p> : q"}));
+    EXPECT_EQ(window.search_start(), memory_outline::handle_of(0));
+    window.press(control::open_button);
+    EXPECT_EQ(asked.back(), answer);  // the next dialog starts where the last one ended
+}
+
+TEST_F(MainWindow, AFileThatDoesNotOpenKeepsTheOutline) {
+    window.start(books);
+    window.handle_key({key::end});
+    window.open_document("/no/such/folder/x.xml");
+    EXPECT_EQ(window.caption(), "/no/such/folder/x.xml");
+    EXPECT_TRUE(window.search_start().is_null());
+    EXPECT_EQ(rows().size(), 4u);
+    EXPECT_EQ(selected(), "<b> : y");
+}
+
+}  // namespace
+}  // namespace velkor::term

@@ -1,0 +1,40 @@
+# Runs one command-line tool of the build (through the emulator on the
+# Windows build) and checks what it does:
+#   TOOL, EMULATOR (may be empty), WORKDIR, ARGS (a list),
+#   EXPECTED       file whose bytes standard output must equal,
+#   STATUS         the exit status wanted (default 0),
+#   MUST_NOT_EXIST a path that must not exist afterwards,
+#   WANT_STDERR    when true, standard error must not be empty.
+if(NOT DEFINED STATUS)
+    set(STATUS 0)
+endif()
+execute_process(
+    COMMAND ${EMULATOR} ${TOOL} ${ARGS}
+    WORKING_DIRECTORY ${WORKDIR}
+    RESULT_VARIABLE status
+    OUTPUT_VARIABLE output
+    ERROR_VARIABLE errors)
+if(NOT status STREQUAL STATUS)
+    message(FATAL_ERROR "exit status ${status}, wanted ${STATUS}\n${errors}")
+endif()
+if(WANT_STDERR AND errors STREQUAL "")
+    message(FATAL_ERROR "no message on standard error")
+endif()
+if(MUST_NOT_EXIST AND EXISTS ${MUST_NOT_EXIST})
+    message(FATAL_ERROR "${MUST_NOT_EXIST} was created")
+endif()
+if(EXPECTED)
+    # Compared as bytes: the output is written to a file and hashed, so a CR
+    # or an encoding change cannot hide.
+    string(RANDOM LENGTH 8 tag)
+    set(actual ${WORKDIR}/.actual-${tag})
+    file(WRITE ${actual} "${output}")
+    file(SHA256 ${actual} actual_hash)
+    file(SHA256 ${EXPECTED} expected_hash)
+    if(NOT actual_hash STREQUAL expected_hash)
+        file(READ ${EXPECTED} wanted)
+        file(REMOVE ${actual})
+        message(FATAL_ERROR "output differs from ${EXPECTED}\n--- got:\n${output}\n--- wanted:\n${wanted}")
+    endif()
+    file(REMOVE ${actual})
+endif()

@@ -1,0 +1,245 @@
+#include "viewer/outline_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "viewer/memory_outline.h"
+#include "viewer/outline_listing.h"
+
+namespace velkor {
+namespace {
+
+const std::string prolog = "<?xml version=\"1.0\"?>";
+
+// The outline as TSV lines, built with the index and checked against the
+// plain searches, which must give the same outline.
+std::string outline_of(const std::string& text, std::int8_t depth_limit = loader_depth_limit) {
+    memory_outline indexed;
+    build_outline(indexed, text.c_str(), depth_limit);
+    memory_outline plain;
+    detail::build_outline_unindexed(plain, text.c_str(), depth_limit);
+    EXPECT_EQ(outline_listing(indexed), outline_listing(plain)) << text;
+    return outline_listing(indexed);
+}
+
+struct outline_case {
+    const char* name;
+    std::string text;
+    std::string outline;
+};
+
+TEST(OutlineBuilder, DocumentsGiveTheirOutlines) {
+    const std::string p = "0\t0\t1\t1\t" + prolog + "\n";
+    const std::vector<outline_case> cases = {
+        {"indented leaf", prolog + "\n<r>\n  <a>1</a>\n</r>", p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : 1\n"},
+        {"siblings in order", prolog + "<r><a>x</a><b/><c>y</c></r>",
+         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : x\n1\t1\t0\t0\t<b/>\n1\t1\t0\t0\t<c> : y\n"},
+        {"attributes shown, pattern from the name", prolog + "<r a=\"1\"><item id=\"3\">x</item></r>",
+         p + "0\t0\t1\t1\t<r a=\"1\">\n1\t1\t0\t0\t<item id=\"3\"> : x\n"},
+        {"no declaration", "<r><a>1</a></r>", ""},
+        {"comment and line break first", "<!-- c -->\n" + prolog + "<r><a>1</a></r>", ""},
+        {"spaces first", "  " + prolog + "<r><a>1</a></r>", ""},
+        {"byte-order mark first", "\xEF\xBB\xBF" + prolog + "<r><a>1</a></r>", ""},
+        {"DOCTYPE as the first tag", "<!DOCTYPE r><r><a>1</a></r>", "0\t0\t1\t1\t<!DOCTYPE r>\n0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : 1\n"},
+        {"empty element ends the parent", prolog + "<r><e></e><f>1</f></r>", p + "0\t0\t1\t0\t<r>\n"},
+        {"space after the start tag", prolog + "<r><a> <b/></a></r>", p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> :\n"},
+        {"mixed content", prolog + "<r><p>Hi <b>x</b></p></r>", p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<p> : Hi\n"},
+        {"space between siblings ends the walk", prolog + "<r><a>1</a> <b>2</b></r>",
+         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : 1\n"},
+        {"siblings on their own lines", prolog + "\n<r>\n<a>1</a>\n<b>2</b>\n</r>",
+         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<b> : 2\n"},
+        {"text on a new line loses its spaces", prolog + "<r>\n<a>\nhello world</a></r>",
+         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : helloworld\n"},
+        {"text on the tag's line keeps them", prolog + "<r>\n<a>hello world\n x</a></r>",
+         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : hello world\\n x\n"},
+        {"DOCTYPE before the root", prolog + "\n<!DOCTYPE r>\n<r><a>1</a></r>", p},
+        {"second processing instruction", prolog + "<?style x?><r><a>1</a></r>", p},
+        {"line break after the root's name", prolog + "\n<r\na=\"1\"><a>1</a></r>", p},
+        {"TAB after the root's name", prolog + "<r\ta=\"1\"><a>1</a></r>", p},
+        {"no root closing tag", prolog + "<r><a>1</a>", p},
+        {"no root start tag", prolog + " text", p},
+        {"no '>' at all", "<?xml", ""},
+        {"empty text", "", ""},
+        {"nested same name: first element ends at the first closing tag", prolog + "<r><a><a>1</a></a></r>",
+         p + "0\t0\t1\t1\t<r>\n1\t0\t1\t0\t<a>\n"},
+        {"nested same name as a later sibling is counted", prolog + "<r><x/><a><a>1</a><b>2</b></a></r>",
+         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<x/>\n1\t0\t1\t1\t<a>\n2\t1\t0\t0\t<a> : 1\n2\t1\t0\t0\t<b> : 2\n"},
+        {"same name with attributes is not counted", prolog + "<r><x/><a y=\"1\"><a>1</a></a><c>2</c></r>",
+         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<x/>\n1\t0\t1\t0\t<a y=\"1\">\n"},
+        {"a run of '<' goes on at the last one", prolog + "<r><a>1</a><<b>2</b></r>",
+         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<b> : 2\n"},
+        {"'<' in an attribute value", prolog + "<r><x/><a v=\"<\">1</a><b>2</b></r>",
+         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<x/>\n1\t1\t0\t0\t<a v=\"<\"> : 1\n1\t1\t0\t0\t<b> : 2\n"},
+        {"text after a self-closing tag becomes a tag", prolog + "<r><b/>text<c/></r>",
+         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<b/>\n1\t1\t0\t0\ttext<c/> : text\n"},
+        {"element that runs to the end of its parent", prolog + "<r><x/><a><a>1</a></r>",
+         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<x/>\n1\t0\t1\t1\t<a>\n2\t1\t0\t0\t<a> : 1\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(outline_of(c.text), c.outline) << c.name;
+}
+
+TEST(OutlineBuilder, CommentsAndDropMode) {
+    const std::string p = "0\t0\t1\t1\t" + prolog + "\n0\t0\t1\t1\t<r>\n";
+    const std::vector<outline_case> cases = {
+        {"comment between siblings", prolog + "\n<r>\n<a>1</a>\n<!-- note -->\n<b>2</b></r>",
+         p + "1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<b> : 2\n"},
+        // A tag right after "-->" leaves drop mode on: its text loses spaces.
+        {"tag after a comment keeps drop mode", prolog + "\n<r>\n<!--c--><a> x y</a></r>", p + "1\t1\t0\t0\t<a> : xy\n"},
+        {"tag without a comment ends it", prolog + "\n<r>\n<a> x y</a></r>", p + "1\t1\t0\t0\t<a> :  x y\n"},
+        // A comment right after another one stays in the text.
+        {"comment after a comment", prolog + "<r><a><!--1--><!--2-->t</a></r>", p + "1\t0\t1\t0\t<a>\n"},
+        {"unclosed comment stays", prolog + "<r><a>1</a><!-- x</r>", p + "1\t1\t0\t0\t<a> : 1\n"},
+        {"comment at the very end", prolog + "<r><a>1</a></r><!-- end -->", p + "1\t1\t0\t0\t<a> : 1\n"},
+        {"'<!-->' closes itself", prolog + "<r><a><!-->t</a></r>", p + "1\t1\t0\t0\t<a> : t\n"},
+        {"space after '>' keeps layout", prolog + "<r> \n<a>1</a></r>", "0\t0\t1\t1\t" + prolog + "\n0\t1\t0\t0\t<r> :  \\n\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(outline_of(c.text), c.outline) << c.name;
+}
+
+TEST(OutlineBuilder, StripLayout) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<a>\n  <b>x y</b>\n</a>", "<a><b>x y</b></a>"},
+        {"<a>\r\n\thello world</a>", "<a>helloworld</a>"},
+        {"<a> \n<b/>", "<a> \n<b/>"},
+        {"<a><!-- c -->\n<b/>", "<a>\n<b/>"},
+        {"<!--x-->", ""},
+    };
+    for (const auto& [in, out] : cases) {
+        std::string buffer(in.size() + 2, '#');
+        EXPECT_EQ(strip_layout(in.c_str(), buffer.data()), out.size()) << in;
+        EXPECT_EQ(std::string(buffer.c_str()), out) << in;
+        std::string in_place = in;
+        strip_layout(in_place.data(), in_place.data());
+        EXPECT_EQ(std::string(in_place.c_str()), out) << in;
+    }
+}
+
+TEST(OutlineBuilder, ExpandsTheFirstEightLevels) {
+    std::string text = prolog;
+    for (int k = 1; k <= 10; ++k) text += "<l" + std::to_string(k) + ">";
+    text += "x";
+    for (int k = 10; k >= 1; --k) text += "</l" + std::to_string(k) + ">";
+    memory_outline outline;
+    build_outline(outline, text.c_str(), loader_depth_limit);
+    ASSERT_EQ(outline.size(), 11u);
+    for (std::size_t i = 1; i <= 9; ++i) EXPECT_EQ(outline.at(i).expanded, i <= 8) << outline.text(i);
+    EXPECT_EQ(outline.text(10), "<l10> : x");
+    EXPECT_EQ(outline.at(10).depth, 9u);
+    // With the largest one-byte limit the increment wraps and nothing is expanded.
+    build_outline(outline, text.c_str(), 127);
+    for (std::size_t i = 1; i < outline.size(); ++i) EXPECT_FALSE(outline.at(i).expanded);
+}
+
+TEST(OutlineBuilder, CutsLongTextsToTheBuffers) {
+    const std::string text300(300, 't');
+    memory_outline outline;
+    std::string doc = prolog + "<r><a>" + text300 + "</a></r>";
+    build_outline(outline, doc.c_str(), loader_depth_limit);
+    ASSERT_EQ(outline.size(), 3u);
+    EXPECT_EQ(outline.text(2), "<a> : " + std::string(256, 't'));
+
+    // A tag of 600 characters keeps 510 and its '>'; the line is cut after 511,
+    // which leaves the tag alone.
+    const std::string attribute = "<a v=\"" + std::string(594, 'v') + "\"";
+    doc = prolog + "<r>" + attribute + ">" + text300 + "</a><b>2</b></r>";
+    EXPECT_EQ(outline_of(doc), "0\t0\t1\t1\t" + prolog + "\n0\t0\t1\t1\t<r>\n1\t1\t0\t0\t" +
+                                   attribute.substr(0, 510) + ">\n" +
+                                   "1\t1\t0\t0\t<b> : 2\n");
+
+    // A name too long for the pattern is cut like the root's: no closing tag
+    // matches it.
+    const std::string name(600, 'n');
+    doc = prolog + "<r><x/><" + name + ">1</" + name + "><b>2</b></r>";
+    build_outline(outline, doc.c_str(), loader_depth_limit);
+    EXPECT_EQ(outline_of(doc), "0\t0\t1\t1\t" + prolog + "\n0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<x/>\n");
+
+    // A root name of more than 127 characters is cut in its pattern.
+    const std::string root(130, 'r');
+    doc = prolog + "<" + root + "><a>1</a></" + root + ">";
+    EXPECT_EQ(outline_of(doc), "0\t0\t1\t1\t" + prolog + "\n");
+}
+
+TEST(OutlineBuilder, SplitTag) {
+    struct split_case {
+        std::string source, tag, close;
+    };
+    const std::vector<split_case> cases = {
+        {"<item id=\"3\">rest", "<item id=\"3\">", "</item>"},
+        {"<item>", "<item>", "</item>"},
+        {"<br/>", "<br/>", "</br/>"},
+        {">x", "", ""},
+        {"", "", ""},
+        {"\xE9<a>", "", ""},
+        {"\x7F<a>", "", ""},
+        {"<a\tb>", "<a\tb>", "</a>"},
+        {"<a", "<a>", "</a>"},
+        {"<a<b>", "<a<b>", "</a</b>"},
+        {"<a x=\"<\">", "<a x=\"<\">", "</a>"},
+        {" x<c>", " x<c>", ""},
+        {"text<c/>", "text<c/>", "text</c/>"},
+    };
+    char tag[outline_buffer_size];
+    char close[outline_buffer_size];
+    for (const auto& c : cases) {
+        split_tag(c.source.c_str(), tag, close);
+        EXPECT_EQ(std::string(tag), c.tag) << c.source;
+        EXPECT_EQ(std::string(close), c.close) << c.source;
+    }
+    // Long tags and names fill the buffers and no more.
+    for (const std::string& source : {"<" + std::string(2000, 'a') + ">", std::string(2000, '<') + ">",
+                                      "<a " + std::string(2000, 'x') + ">"}) {
+        split_tag(source.c_str(), tag, close);
+        EXPECT_EQ(std::string(tag), source.substr(0, 510) + ">");
+        EXPECT_LE(std::string(close).size(), 511u);
+        EXPECT_EQ(std::string(close).back(), '>');
+    }
+}
+
+TEST(OutlineBuilder, BuildNodeAndFailedInsertions) {
+    memory_outline outline;
+    char leaf[leaf_text_limit + 1];
+    int depth = 0;
+    const NodeHandle result = build_node(outline, NodeHandle(), depth, "<a>1</a><b><c/></b>", leaf, 9);
+    EXPECT_FALSE(result.is_null());
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(outline_listing(outline), "0\t1\t0\t0\t<a> : 1\n0\t0\t1\t1\t<b>\n1\t1\t0\t0\t<c/>\n");
+
+    // A failed insertion ends that level's walk; the level above goes on.
+    const std::string doc = prolog + "<r><a><x>1</x><y>2</y></a><b>3</b></r>";
+    // (The parent is expanded for the failed leaf all the same.)
+    outline.fail_once_after(3);  // prolog, <r>, <a>, then <x> fails
+    build_outline(outline, doc.c_str(), loader_depth_limit);
+    EXPECT_EQ(outline_listing(outline), "0\t0\t1\t1\t" + prolog +
+                                        "\n0\t0\t1\t1\t<r>\n1\t0\t1\t1\t<a>\n1\t1\t0\t0\t<b> : 3\n");
+    // A failed folder gets no children and ends its level's walk.
+    outline.fail_once_after(2);
+    build_outline(outline, doc.c_str(), loader_depth_limit);
+    EXPECT_EQ(outline_listing(outline), "0\t0\t1\t1\t" + prolog + "\n0\t0\t1\t0\t<r>\n");
+    outline.fail_after(0);
+    EXPECT_TRUE(build_outline(outline, doc.c_str(), loader_depth_limit).is_null());
+    EXPECT_EQ(outline.size(), 0u);
+}
+
+TEST(OutlineBuilder, DeepAndWideDocuments) {
+    // Far deeper than any machine stack would take as recursion.
+    constexpr int levels = 200000;
+    std::string doc = prolog;
+    for (int k = 0; k < levels; ++k) doc += "<e" + std::to_string(k) + ">";
+    doc += "x";
+    for (int k = levels - 1; k >= 0; --k) doc += "</e" + std::to_string(k) + ">";
+    memory_outline outline;
+    build_outline(outline, doc.c_str(), loader_depth_limit);
+    ASSERT_EQ(outline.size(), static_cast<std::size_t>(levels) + 1);
+    EXPECT_EQ(outline.at(levels).depth, static_cast<unsigned>(levels) - 1);
+
+    doc = prolog + "<r>";
+    for (int k = 0; k < 200000; ++k) doc += "<b/>";
+    doc += "</r>";
+    build_outline(outline, doc.c_str(), loader_depth_limit);
+    EXPECT_EQ(outline.size(), 200002u);
+}
+
+}  // namespace
+}  // namespace velkor

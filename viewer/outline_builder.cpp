@@ -1,0 +1,628 @@
+#include "viewer/outline_builder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "text/hun_case.h"
+
+namespace velkor {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+constexpr std::size_t tag_limit = outline_buffer_size - 2;   // characters of a tag before its '>'
+constexpr std::size_t line_limit = outline_buffer_size - 1;  // characters of a node line
+constexpr std::size_t root_name_scan = 128;                  // characters of the root's name in its pattern
+
+const NodeHandle nothing_failed(std::numeric_limits<std::uintptr_t>::max());
+
+bool is_line_break_or_tab(char c) { return c == '\r' || c == '\n' || c == '\t'; }
+bool is_layout(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; }
+bool ends_name(char c) { return c == ' ' || c == '\t'; }
+
+// ---------------------------------------------------------------------------
+// One tag and the pattern of its closing tag.
+
+struct tag_split {
+    char tag[outline_buffer_size];
+    char close[outline_buffer_size];
+    std::size_t tag_length = 0;
+    std::size_t close_length = 0;
+    // Characters of the text that the tag text stands for, its '>' included.
+    std::size_t source_length = 0;
+    // "<name" with the space, TAB or '>' after it, and the pattern "</name>":
+    // both are keys of the tag index (a name without '<', nothing cut).
+    bool regular = false;
+    std::size_t start_key_length = 0;
+};
+
+// The tag at pos of a text that ends at end (its NUL or the end of a chunk).
+void split_at(const char* text, std::size_t pos, std::size_t end, tag_split& out) {
+    out.tag_length = out.close_length = out.source_length = out.start_key_length = 0;
+    out.regular = false;
+    out.tag[0] = out.close[0] = '\0';
+    if (pos >= end || static_cast<unsigned char>(text[pos]) >= 0x7F) return;
+
+    bool name_ended = false;
+    bool close_cut = false;
+    bool name_has_lt = false;
+    auto append_close = [&](const char* part, std::size_t n) {
+        // The pattern's own '>' must still fit behind the name.
+        if (close_cut || out.close_length + n > tag_limit) {
+            close_cut = true;
+            return;
+        }
+        std::memcpy(out.close + out.close_length, part, n);
+        out.close_length += n;
+    };
+
+    std::size_t i = pos;
+    for (; i < end && text[i] != '>'; ++i) {
+        const char c = text[i];
+        if (out.tag_length < tag_limit) out.tag[out.tag_length++] = c;
+        // After the name the pattern is complete; a '<' in an attribute
+        // value does not change it.
+        if (name_ended) continue;
+        if (c == '<') {
+            if (i > pos) name_has_lt = true;
+            append_close("</", 2);
+        } else if (ends_name(c)) {
+            if (out.close_length > 0) out.close[out.close_length++] = '>';
+            name_ended = true;
+        } else {
+            append_close(&c, 1);
+        }
+    }
+    const std::size_t walked = i - pos;
+    if (walked > 0) out.tag[out.tag_length++] = '>';
+    if (!name_ended && out.close_length > 0) out.close[out.close_length++] = '>';
+    out.tag[out.tag_length] = '\0';
+    out.close[out.close_length] = '\0';
+    out.source_length = walked + 1;
+
+    if (text[pos] == '<' && i < end && !name_has_lt && !close_cut && out.close_length >= 3) {
+        out.regular = true;
+        out.start_key_length = out.close_length - 1;  // '<', the name, the character after it
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Where the tag-like keys of the text occur. A key is '<', a run of characters
+// other than '<', space, TAB and '>', and the space, TAB or '>' after the run:
+// "<item " and "<item>" begin start tags, "</item>" is a closing tag. Keys do
+// not overlap, so the index is built in one pass; with it the first closing
+// tag from a position and the end of a nested element are looked up instead
+// of searched for again over the rest of the text for every sibling.
+
+class tag_index {
+public:
+    static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+
+    void build(const char* text, std::size_t length) {
+        text_ = text;
+        std::vector<std::uint32_t> ids;
+        std::vector<std::uint32_t> positions;
+        const char* const end = text + length;
+        const char* p = text;
+        while (p < end) {
+            p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+            if (p == nullptr) break;
+            const char* t = p + 1;
+            while (t < end && !stops_key(*t)) ++t;
+            if (t == end) break;
+            if (*t == '<') {
+                p = t;
+                continue;
+            }
+            const auto key_length = static_cast<std::size_t>(t - p + 1);
+            if (key_length < outline_buffer_size) {
+                const auto pos = static_cast<std::uint32_t>(p - text);
+                ids.push_back(intern(pos, static_cast<std::uint32_t>(key_length)));
+                positions.push_back(pos);
+            }
+            p = t + 1;
+        }
+        // Group the positions by key, in document order inside each group.
+        offsets_.assign(keys_.size() + 1, 0);
+        for (const std::uint32_t id : ids) ++offsets_[id + 1];
+        for (std::size_t k = 1; k < offsets_.size(); ++k) offsets_[k] += offsets_[k - 1];
+        positions_.resize(ids.size());
+        std::vector<std::uint32_t> fill(offsets_.begin(), offsets_.end() - 1);
+        for (std::size_t k = 0; k < ids.size(); ++k) positions_[fill[ids[k]]++] = positions[k];
+    }
+
+    std::uint32_t find(const char* key, std::size_t length) const {
+        if (slots_.empty()) return none;
+        const std::uint64_t h = hash(key, length);
+        for (std::size_t slot = h & mask();; slot = (slot + 1) & mask()) {
+            const std::uint32_t v = slots_[slot];
+            if (v == 0) return none;
+            const entry& k = keys_[v - 1];
+            if (k.hash == h && k.length == length && std::memcmp(text_ + k.pos, key, length) == 0) return v - 1;
+        }
+    }
+
+    // The first occurrence of the key at or after pos.
+    std::uint32_t first_from(std::uint32_t id, std::size_t pos) const {
+        const std::uint32_t* first = positions_.data() + offsets_[id];
+        const std::uint32_t* last = positions_.data() + offsets_[id + 1];
+        const std::uint32_t* it = std::lower_bound(first, last, pos);
+        return it == last ? none : *it;
+    }
+
+    // For the start key occurring at pos: the closing key where a count that
+    // adds one for every start key and takes one off for every closing key
+    // from pos on first comes back to zero (bracket matching, done once per
+    // pair of keys for the whole text).
+    std::uint32_t matching_close(std::uint32_t start_id, std::uint32_t close_id, std::size_t pos) {
+        const std::uint32_t* starts = positions_.data() + offsets_[start_id];
+        const std::size_t start_count = offsets_[start_id + 1] - offsets_[start_id];
+        const std::uint64_t pair = static_cast<std::uint64_t>(start_id) << 32 | close_id;
+        auto [it, inserted] = matches_.try_emplace(pair);
+        std::vector<std::uint32_t>& match = it->second;
+        if (inserted) {
+            const std::uint32_t* closes = positions_.data() + offsets_[close_id];
+            const std::size_t close_count = offsets_[close_id + 1] - offsets_[close_id];
+            match.assign(start_count, none);
+            std::vector<std::uint32_t> open;
+            std::size_t i = 0;
+            std::size_t j = 0;
+            while (j < close_count && (i < start_count || !open.empty())) {
+                if (i < start_count && starts[i] < closes[j]) {
+                    open.push_back(static_cast<std::uint32_t>(i++));
+                } else {
+                    if (!open.empty()) {
+                        match[open.back()] = closes[j];
+                        open.pop_back();
+                    }
+                    ++j;
+                }
+            }
+        }
+        const std::size_t k = static_cast<std::size_t>(std::lower_bound(starts, starts + start_count, pos) - starts);
+        return k < start_count && starts[k] == pos ? match[k] : none;
+    }
+
+private:
+    struct entry {
+        std::uint32_t pos;
+        std::uint32_t length;
+        std::uint64_t hash;
+    };
+
+    static bool stops_key(char c) { return c == '<' || c == '>' || c == ' ' || c == '\t'; }
+
+    static std::uint64_t hash(const char* key, std::size_t length) {
+        std::uint64_t h = 0xcbf29ce484222325u;
+        for (std::size_t k = 0; k < length; ++k) h = (h ^ static_cast<unsigned char>(key[k])) * 0x100000001b3u;
+        return h ^ (h >> 29);
+    }
+
+    std::size_t mask() const { return slots_.size() - 1; }
+
+    std::uint32_t intern(std::uint32_t pos, std::uint32_t length) {
+        if ((keys_.size() + 1) * 2 > slots_.size()) grow();
+        const std::uint64_t h = hash(text_ + pos, length);
+        for (std::size_t slot = h & mask();; slot = (slot + 1) & mask()) {
+            const std::uint32_t v = slots_[slot];
+            if (v == 0) {
+                keys_.push_back({pos, length, h});
+                slots_[slot] = static_cast<std::uint32_t>(keys_.size());
+                return static_cast<std::uint32_t>(keys_.size() - 1);
+            }
+            const entry& k = keys_[v - 1];
+            if (k.hash == h && k.length == length && std::memcmp(text_ + k.pos, text_ + pos, length) == 0)
+                return v - 1;
+        }
+    }
+
+    void grow() {
+        std::vector<std::uint32_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+        const std::size_t m = slots.size() - 1;
+        for (std::size_t id = 0; id < keys_.size(); ++id) {
+            std::size_t slot = keys_[id].hash & m;
+            while (slots[slot] != 0) slot = (slot + 1) & m;
+            slots[slot] = static_cast<std::uint32_t>(id + 1);
+        }
+        slots_.swap(slots);
+    }
+
+    const char* text_ = nullptr;
+    std::vector<std::uint32_t> slots_;  // key id + 1; 0 for a free slot
+    std::vector<entry> keys_;
+    std::vector<std::uint32_t> offsets_;    // per key id, into positions_
+    std::vector<std::uint32_t> positions_;  // grouped by key, ascending
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> matches_;
+};
+
+// The first occurrence of one pattern from a position on, remembered. The
+// builder asks with positions that never go back, so a pattern that does not
+// occur is searched for once, not once per sibling.
+class remembered_search {
+public:
+    std::size_t find(std::string_view text, std::string_view pattern, std::size_t from) {
+        if (!valid_ || pattern != pattern_ || from < from_ || (found_ != npos && found_ < from)) {
+            pattern_.assign(pattern);
+            from_ = from;
+            found_ = text.find(pattern, from);
+            valid_ = true;
+        }
+        return found_;
+    }
+
+private:
+    std::string pattern_;
+    std::size_t from_ = 0;
+    std::size_t found_ = npos;
+    bool valid_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// The element walk. A level is one build_node call: the element at the start
+// of a chunk and its following siblings. Levels are kept on a stack of our
+// own, so a deeply nested document cannot exhaust the machine stack; every
+// chunk is a view into the one stripped text.
+
+class node_builder {
+public:
+    node_builder(OutlineSink& sink, std::string_view text, char* leaf, std::int8_t depth_limit, int& depth,
+                 bool use_index)
+        : sink_(sink), text_(text), leaf_(leaf), depth_limit_(depth_limit), depth_(depth) {
+        if (use_index && text.size() < tag_index::none) {
+            try {
+                index_.build(text.data(), text.size());
+                indexed_ = true;
+            } catch (const std::bad_alloc&) {
+                index_ = tag_index();  // the plain searches give the same results
+            }
+        }
+    }
+
+    NodeHandle run(std::size_t begin, std::size_t end, NodeHandle parent) {
+        NodeHandle result = nothing_failed;
+        levels_.clear();
+        open_level(parent, begin, end);
+        while (!levels_.empty()) {
+            level& current = levels_.back();
+            if (current.child_running) {
+                current.child_running = false;
+                next_sibling(current);
+                continue;
+            }
+            if (current.content_begin >= current.content_end || current.result.is_null()) {
+                --depth_;
+                result = current.result;
+                levels_.pop_back();
+                continue;
+            }
+            insert_element(current);
+        }
+        return result;
+    }
+
+private:
+    struct level {
+        NodeHandle parent;
+        std::size_t end;          // the end of the chunk
+        NodeHandle result;
+        int depth;
+        bool real_close;          // the element ends in a closing tag, not "/>"
+        bool child_running;
+        std::size_t close_at;     // the closing tag or "/>"
+        std::size_t close_length;
+        std::size_t content_begin;
+        std::size_t content_end;
+    };
+
+    void open_level(NodeHandle parent, std::size_t begin, std::size_t end) {
+        level& current = levels_.emplace_back();
+        current.parent = parent;
+        current.end = end;
+        current.result = nothing_failed;
+        current.depth = ++depth_;
+        split_at(text_.data(), begin, end, split_);
+        // The first element of a chunk ends at the first closing tag, without
+        // counting nested elements of its name.
+        const std::size_t close = split_.close_length ? find_close(begin, end) : npos;
+        if (close != npos) {
+            set_content(current, true, close, split_.close_length, begin + split_.source_length, close);
+        } else if (split_.close_length) {
+            find_self_closed(current, begin);
+        }
+    }
+
+    void insert_element(level& current) {
+        const char first = text_[current.content_begin];
+        NodeHandle node;
+        if (first == '<' && current.real_close) {
+            node = insert(current.parent, copy_line(split_.tag), image_folder, true);
+            current.result = node;
+            if (node.is_null()) return;
+            expand(current);
+            current.child_running = true;
+            const std::size_t begin = current.content_begin;
+            const std::size_t end = current.content_end;
+            open_level(node, begin, end);  // `current` is not valid from here on
+            return;
+        }
+        if (first == '<') {
+            node = insert(current.parent, copy_line(split_.tag), image_item, false);
+        } else {
+            std::size_t n = 0;
+            const std::size_t limit = std::min<std::size_t>(current.content_end - current.content_begin, leaf_text_limit);
+            while (n < limit && text_[current.content_begin + n] != '<') {
+                leaf_[n] = text_[current.content_begin + n];
+                ++n;
+            }
+            leaf_[n] = '\0';
+            node = insert(current.parent, format_leaf(), image_item, false);
+        }
+        current.result = node;
+        expand(current);
+        if (!node.is_null()) next_sibling(current);
+    }
+
+    // The sibling after the element that just ended, if one starts there.
+    void next_sibling(level& current) {
+        std::size_t pos;
+        if (current.real_close) {
+            // Only a start tag right after the closing tag goes on; a run of
+            // '<' goes on at its last one.
+            const std::size_t after = current.close_at + current.close_length;
+            if (after >= current.end || text_[after] != '<' ||
+                (after + 1 < current.end && text_[after + 1] == '/')) {
+                clear_content(current);
+                return;
+            }
+            pos = after;
+            while (pos + 1 < current.end && text_[pos + 1] == '<') ++pos;
+        } else {
+            pos = current.close_at + 2;
+        }
+
+        split_at(text_.data(), pos, current.end, split_);
+        if (split_.close_length == 0) {
+            clear_content(current);
+            return;
+        }
+        if (find_close(pos, current.end) != npos) {
+            const std::size_t element_end = nested_end(pos, current.end);
+            set_content(current, true, element_end, split_.close_length, pos + split_.source_length, element_end);
+        } else {
+            find_self_closed(current, pos);
+        }
+    }
+
+    void find_self_closed(level& current, std::size_t pos) {
+        const std::size_t slash = slash_search_.find(text_, "/>", pos);
+        if (slash != npos && slash + 2 <= current.end)
+            set_content(current, false, slash, 2, pos, slash + 2);
+        else
+            clear_content(current);
+    }
+
+    static void set_content(level& current, bool real_close, std::size_t close_at, std::size_t close_length,
+                            std::size_t begin, std::size_t end) {
+        current.real_close = real_close;
+        current.close_at = close_at;
+        current.close_length = close_length;
+        current.content_begin = begin;
+        current.content_end = std::max(begin, end);  // a closing tag inside the tag leaves no content
+    }
+
+    static void clear_content(level& current) { current.content_begin = current.content_end = 0; }
+
+    // The first occurrence of the split's closing pattern from pos inside
+    // the chunk ending at end.
+    std::size_t find_close(std::size_t pos, std::size_t end) {
+        const std::size_t length = split_.close_length;
+        std::size_t found;
+        if (indexed_ && split_.regular) {
+            const std::uint32_t id = index_.find(split_.close, length);
+            const std::uint32_t at = id == tag_index::none ? tag_index::none : index_.first_from(id, pos);
+            found = at == tag_index::none ? npos : at;
+        } else {
+            found = close_search_.find(text_, std::string_view(split_.close, length), pos);
+        }
+        return found != npos && found + length <= end ? found : npos;
+    }
+
+    // Where the element at pos ends: walking from pos, one more for every
+    // start of a tag like its own (the tag text as long as the pattern less
+    // one: name and the character after it), one less for every closing
+    // pattern; the end is where the count is back at zero, or the chunk's end.
+    std::size_t nested_end(std::size_t pos, std::size_t end) {
+        const std::size_t length = split_.close_length;
+        if (indexed_ && split_.regular) {
+            const std::uint32_t start_id = index_.find(split_.tag, split_.start_key_length);
+            const std::uint32_t close_id = index_.find(split_.close, length);
+            const std::uint32_t match = start_id == tag_index::none || close_id == tag_index::none
+                                            ? tag_index::none
+                                            : index_.matching_close(start_id, close_id, pos);
+            return match != tag_index::none && match + length <= end ? match : end;
+        }
+        // A tag text shorter than the pattern less one matches only where the
+        // chunk ends right after it (the comparison meets both NULs).
+        const std::size_t start_length = std::min(length - 1, split_.tag_length);
+        const bool short_tag = start_length < length - 1;
+        long long count = 0;
+        for (std::size_t k = pos; k < end; ++k) {
+            const char c = text_[k];
+            if (c == split_.tag[0] && k + start_length <= end &&
+                std::memcmp(text_.data() + k, split_.tag, start_length) == 0 &&
+                (!short_tag || k + start_length == end))
+                ++count;
+            if (c == split_.close[0] && k + length <= end && std::memcmp(text_.data() + k, split_.close, length) == 0)
+                --count;
+            if (count == 0) return k;
+        }
+        return end;
+    }
+
+    void expand(const level& current) {
+        if (depth_limit_ >= current.depth) sink_.expand_node(current.parent);
+    }
+
+    NodeHandle insert(NodeHandle parent, char* line, int image, bool has_children) {
+        trim_spaces(line);
+        return sink_.insert_node(parent, line, image, image, has_children);
+    }
+
+    char* copy_line(const char* text) {
+        std::memcpy(line_, text, std::strlen(text) + 1);  // texts of split_ fit the line
+        return line_;
+    }
+
+    // "tag : text", cut to the line buffer.
+    char* format_leaf() {
+        std::size_t n = 0;
+        for (const char* part : {static_cast<const char*>(split_.tag), " : ", static_cast<const char*>(leaf_)})
+            for (; *part && n < line_limit; ++part) line_[n++] = *part;
+        line_[n] = '\0';
+        return line_;
+    }
+
+    OutlineSink& sink_;
+    std::string_view text_;
+    char* leaf_;
+    std::int8_t depth_limit_;
+    int& depth_;
+    bool indexed_ = false;
+    tag_index index_;
+    remembered_search close_search_;
+    remembered_search slash_search_;
+    std::vector<level> levels_;
+    tag_split split_;
+    char line_[outline_buffer_size];
+};
+
+// The prolog, the root element and its outline, on the stripped text.
+NodeHandle build_stripped(OutlineSink& sink, const char* text, std::size_t length, std::int8_t depth_limit,
+                          bool use_index) {
+    sink.clear_all();
+    depth_limit = static_cast<std::int8_t>(depth_limit + 1);
+    const std::string_view s(text, length);
+
+    const std::size_t prolog_end = s.find('>');
+    if (prolog_end == npos) return NodeHandle();
+    if (length < 2 || s[0] != '<' || (s[1] != '?' && s[1] != '!')) return NodeHandle();
+
+    std::string prolog_text(s.substr(0, prolog_end + 1));
+    trim_spaces(prolog_text.data());
+    const NodeHandle prolog = sink.insert_node(NodeHandle(), prolog_text.c_str(), image_folder, image_folder, true);
+    sink.expand_node(prolog);
+
+    std::size_t root = s.find('<', prolog_end + 1);
+    if (root == npos) root = length;
+    if (s.find('>', root) != npos) {
+        // The root's pattern: at most 128 characters of its name, up to a
+        // space or '>' (a TAB or a line break is taken in).
+        std::string pattern;
+        for (std::size_t k = 0; k < root_name_scan && root + k < length; ++k) {
+            const char c = s[root + k];
+            if (c == ' ' || c == '>') break;
+            if (c == '<')
+                pattern += "</";
+            else
+                pattern += c;
+        }
+        pattern += '>';
+        const std::size_t root_close = s.find(pattern, root);
+        if (root_close != npos) {
+            char leaf[leaf_text_limit + 1];
+            int depth = 0;
+            node_builder(sink, s, leaf, depth_limit, depth, use_index).run(root, root_close + pattern.size(), NodeHandle());
+        }
+    }
+    sink.make_first_visible(prolog);
+    return prolog;
+}
+
+NodeHandle build_copy(OutlineSink& sink, const char* text, std::int8_t depth_limit, bool use_index) {
+    std::unique_ptr<char[]> stripped;
+    try {
+        stripped.reset(new char[std::strlen(text) + 2]);
+    } catch (const std::bad_alloc&) {
+        sink.clear_all();
+        return NodeHandle();
+    }
+    const std::size_t length = strip_layout(text, stripped.get());
+    return build_stripped(sink, stripped.get(), length, depth_limit, use_index);
+}
+
+}  // namespace
+
+std::size_t strip_layout(const char* source, char* destination) {
+    bool drop_mode = false;
+    std::size_t i = 0;
+    std::size_t out = 0;
+    // The first "-->" from the last search on: found once, not again for
+    // every later "<!--".
+    const char* comment_end = nullptr;
+    bool comment_searched = false;
+    for (;;) {
+        char c = source[i];
+        if (c == '\0') break;
+        if (c == '>' && is_line_break_or_tab(source[i + 1])) {
+            destination[out++] = '>';
+            c = source[++i];
+            drop_mode = true;
+        } else if (c == '<' && source[i + 1] == '!' && source[i + 2] == '-' && source[i + 3] == '-') {
+            if (!comment_searched || (comment_end != nullptr && comment_end < source + i)) {
+                comment_end = std::strstr(source + i, "-->");
+                comment_searched = true;
+            }
+            if (comment_end != nullptr) {
+                // The character after the comment is taken as it is: it
+                // neither ends drop mode nor starts another comment.
+                i = static_cast<std::size_t>(comment_end - source) + 3;
+                c = source[i];
+                if (c == '\0') break;
+            }
+        } else if (c == '<') {
+            drop_mode = false;
+        }
+        if (!(drop_mode && is_layout(c))) destination[out++] = c;
+        ++i;
+    }
+    destination[out] = '\0';
+    return out;
+}
+
+void split_tag(const char* source, char* tag_text, char* closing_pattern) {
+    tag_split split;
+    // Only the tag itself is walked: up to its '>' or the source's NUL.
+    std::size_t end = 0;
+    while (source[end] != '\0' && source[end] != '>') ++end;
+    split_at(source, 0, end, split);
+    std::memcpy(tag_text, split.tag, split.tag_length + 1);
+    std::memcpy(closing_pattern, split.close, split.close_length + 1);
+}
+
+NodeHandle build_node(OutlineSink& sink, NodeHandle parent, int& depth, std::string_view chunk, char* leaf_buffer,
+                      std::int8_t depth_limit) {
+    chunk = chunk.substr(0, chunk.find('\0'));
+    return node_builder(sink, chunk, leaf_buffer, depth_limit, depth, true).run(0, chunk.size(), parent);
+}
+
+NodeHandle build_outline(OutlineSink& sink, const char* text, std::int8_t depth_limit) {
+    return build_copy(sink, text, depth_limit, true);
+}
+
+NodeHandle build_outline_in_place(OutlineSink& sink, char* text, std::int8_t depth_limit) {
+    const std::size_t length = strip_layout(text, text);
+    return build_stripped(sink, text, length, depth_limit, true);
+}
+
+namespace detail {
+NodeHandle build_outline_unindexed(OutlineSink& sink, const char* text, std::int8_t depth_limit) {
+    return build_copy(sink, text, depth_limit, false);
+}
+}  // namespace detail
+
+}  // namespace velkor

@@ -1,0 +1,93 @@
+// The viewer's window in a terminal, without the terminal: the caption, the
+// outline's tree, the bottom row (search field, node-text field and the
+// buttons "&Keres", "&Megnyit", "&Bezár"), the focus and what the commands
+// do. The screen code draws it and feeds it keys; the tests drive it alone.
+#pragma once
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "viewer/memory_outline.h"
+#include "viewer/term/keys.h"
+#include "viewer/term/line_field.h"
+#include "viewer/term/tree_control.h"
+
+namespace velkor::term {
+
+// The controls in the dialog's tab order.
+enum class control { tree, search_text, node_text, search_button, open_button, close_button };
+inline constexpr std::array<control, 6> tab_order = {control::tree,          control::search_text,
+                                                     control::node_text,     control::search_button,
+                                                     control::open_button,   control::close_button};
+
+inline constexpr std::size_t search_text_limit = 200;  // characters the search field takes
+inline constexpr std::size_t search_read_limit = 249;  // characters a search reads from it
+inline constexpr int node_text_capacity = 510;         // so at most 509 characters are shown
+inline constexpr std::size_t last_path_limit = 259;
+
+// "&Keres" and its kin (Windows-1250): the text and the Alt letter after '&'.
+const char* button_text(control button);
+char button_shortcut(control button);
+// The button's label as drawn ("Keres") and the position of its Alt letter.
+std::string button_label(control button, std::size_t* shortcut_at = nullptr);
+
+// The caption before a document is opened (Windows-1250).
+const char* usage_caption();
+
+class main_window {
+public:
+    // Asks the user for a file, starting in the folder of `last_path`; the
+    // chosen path (Windows-1250) or "" when cancelled.
+    using file_picker = std::function<std::string(const std::string& last_path)>;
+
+    explicit main_window(file_picker pick_file);
+
+    // The command line (Windows-1250, arguments joined with spaces): every
+    // '"' is removed and the rest, when not empty, is opened.
+    void start(std::string command_line);
+    // Called after the caption shows a new path and before it loads, so that
+    // the screen can show it while a big document is read.
+    void on_loading(std::function<void()> hook) { on_loading_ = std::move(hook); }
+
+    void handle_key(const key_event& event);
+    void set_focus(control target, bool by_keyboard);
+    void press(control button);  // the button's command
+    void click_field(control field, std::size_t column);
+    void click_tree(int screen_row, int column, bool double_click);
+    void tree_selection_changed();  // shows the selected node's text
+
+    void search();
+    void open();
+    void open_document(const std::string& path);
+
+    const std::string& caption() const { return caption_; }
+    control focus() const { return focus_; }
+    bool closed() const { return closed_; }
+    NodeHandle search_start() const { return search_start_; }
+    const std::string& last_path() const { return last_path_; }
+    const memory_outline& outline() const { return outline_; }
+    tree_control& tree() { return tree_; }
+    const tree_control& tree() const { return tree_; }
+    line_field& search_field() { return search_field_; }
+    line_field& node_field() { return node_field_; }
+    const line_field& search_field() const { return search_field_; }
+    const line_field& node_field() const { return node_field_; }
+
+private:
+    bool handle_shortcut(char letter);
+
+    file_picker pick_file_;
+    std::function<void()> on_loading_;
+    memory_outline outline_;
+    tree_control tree_;
+    line_field search_field_{search_text_limit, false};
+    line_field node_field_{node_text_capacity - 1, true};
+    std::string caption_;
+    std::string last_path_ = "/";
+    NodeHandle search_start_;
+    control focus_ = control::tree;
+    bool closed_ = false;
+};
+
+}  // namespace velkor::term

@@ -1,0 +1,31 @@
+// The viewer's one window: the resizable dialog XML_VIEW_TREE with the
+// document's outline in a tree, a search row and the open and close buttons.
+// Everything the window does is in its dialog procedure (main_dialog.cpp).
+#pragma once
+
+struct HWND__;       // HWND
+struct HINSTANCE__;  // HINSTANCE
+
+namespace velkor::win32 {
+
+// The controls of the template.
+inline constexpr int id_tree = 201;
+inline constexpr int id_search_text = 202;
+inline constexpr int id_search = 203;
+inline constexpr int id_node_text = 204;
+inline constexpr int id_open = 205;
+inline constexpr int id_close = 701;
+
+// The colour of the dialog's background and of its read-only field.
+inline constexpr unsigned long background_colour = 0xD2F1FF;  // red 255, green 241, blue 210
+
+// Runs the dialog modally over the active window and opens path in it
+// ("" opens nothing). instance holds the resources. Returns the dialog's
+// result (0 when it was closed) or -1 when it could not be created.
+int run_main_dialog(HINSTANCE__* instance, const char* path);
+
+// The same dialog, modeless, for driving it with messages; null when it
+// could not be created. path must live until the call returns.
+HWND__* create_main_dialog(HINSTANCE__* instance, const char* path);
+
+}  // namespace velkor::win32

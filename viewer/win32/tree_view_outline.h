@@ -1,0 +1,33 @@
+// The outline in a tree-view control: the Windows form of the sink the
+// builder fills and of the view the search reads. It owns nothing; it only
+// sends the control its messages, so a copy can be made wherever one is
+// needed.
+#pragma once
+#include "viewer/outline_sink.h"
+
+struct HWND__;  // HWND, without <windows.h> in a header
+
+namespace velkor::win32 {
+
+class tree_view_outline final : public OutlineSink, public OutlineView {
+public:
+    explicit tree_view_outline(HWND__* tree) : tree_(tree) {}
+
+    // OutlineSink: TVM_DELETEITEM, TVM_INSERTITEMA, TVM_EXPAND, TVM_SELECTITEM.
+    void clear_all() override;
+    NodeHandle insert_node(NodeHandle parent, const char* text, int image, int selected_image,
+                           bool has_children) override;
+    void expand_node(NodeHandle node) override;
+    void make_first_visible(NodeHandle node) override;
+
+    // OutlineView: TVM_GETNEXTITEM and TVM_GETITEMA. The null handle has no
+    // children and no siblings here, as in the in-memory outline.
+    NodeHandle first_child(NodeHandle node) const override;
+    NodeHandle next_sibling(NodeHandle node) const override;
+    char* node_text(NodeHandle node, char* buffer, int capacity) const override;
+
+private:
+    HWND__* tree_;
+};
+
+}  // namespace velkor::win32

@@ -1,0 +1,13 @@
+// Velkor.exe: the whole command line, quotes removed, is the document to
+// open; there are no options.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include "text/hun_case.h"
+#include "viewer/win32/main_dialog.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
+    velkor::remove_char(command_line, '"');
+    return velkor::win32::run_main_dialog(instance, command_line) == -1 ? 1 : 0;
+}
