@@ -54,7 +54,7 @@ namespace {
 
 const char* or_empty(const char* text) { return text != nullptr ? text : ""; }
 
-int length_of(const char* text) { return static_cast<int>(std::strlen(text)); }
+long long length_of(const char* text) { return static_cast<long long>(std::strlen(text)); }
 
 // A new buffer of length + 1 bytes; lengths beyond the 32-bit field do not exist.
 char* allocate(long long length) {
@@ -87,10 +87,10 @@ Str::Str() : text_length_(0), text_(allocate(0)) {}
 
 Str::Str(const char* text) : text_length_(0), text_(nullptr) {
     text = or_empty(text);
-    const int n = length_of(text);
+    const long long n = length_of(text);
     text_ = allocate(n);
     std::memcpy(text_, text, static_cast<std::size_t>(n));
-    text_length_ = n;
+    text_length_ = static_cast<int>(n);
 }
 
 Str::Str(const Str& other) : text_length_(other.text_length_), text_(allocate(other.text_length_)) {
@@ -109,10 +109,10 @@ void Str::adopt(char* fresh, int length) {
     text_length_ = length;
 }
 
-void Str::replace_text(const char* bytes, int length) {
+void Str::replace_text(const char* bytes, long long length) {
     char* fresh = allocate(length);
     std::memcpy(fresh, bytes, static_cast<std::size_t>(length));  // may come from the old buffer
-    adopt(fresh, length);
+    adopt(fresh, static_cast<int>(length));
 }
 
 Str& Str::operator=(const Str& other) {
@@ -300,13 +300,13 @@ const char* Str::to_lower() { return hun_lower(text_); }
 
 const char* Str::trim_left() {
     trim_left_copy(text_, text_);
-    text_length_ = length_of(text_);
+    text_length_ = static_cast<int>(length_of(text_));
     return text_;
 }
 
 const char* Str::trim_right() {
     trim_right_copy(text_, text_);
-    text_length_ = length_of(text_);
+    text_length_ = static_cast<int>(length_of(text_));
     return text_;
 }
 
