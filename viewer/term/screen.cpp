@@ -248,6 +248,14 @@ public:
     terminal() {
         screen_ = newterm(nullptr, stdout, stdin);
         if (!screen_) return;
+        // A terminal that cannot place its cursor (TERM=dumb) would show nothing.
+        const char* cursor_address = tigetstr(const_cast<char*>("cup"));
+        if (cursor_address == nullptr || cursor_address == reinterpret_cast<char*>(-1)) {
+            endwin();
+            delscreen(screen_);
+            screen_ = nullptr;
+            return;
+        }
         cbreak();
         noecho();
         nonl();
@@ -286,7 +294,7 @@ int run_window(const std::string& command_line) {
     }
     terminal screen;
     if (!screen) {
-        std::fprintf(stderr, "velkor: the terminal cannot be used (is TERM set?)\n");
+        std::fprintf(stderr, "velkor: this terminal cannot be used (TERM is unset, unknown or cannot place the cursor)\n");
         return 1;
     }
     session s;
