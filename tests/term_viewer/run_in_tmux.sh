@@ -95,8 +95,13 @@ start '"docs/my' 'books.xml"'
 expect_row 0 "docs/my books.xml"
 expect_row 1 '<?xml version="1.0" encoding="UTF-8"?>'
 expect_row 2 "<catalog>"
-expect_row 4 "<title> : Egri csillagok"
-expect_row 5 "<author> : Gárdonyi Géza"   # decoded from UTF-8, shown in UTF-8
+# Buttons, folder and item pictures and the tree lines, at the root too.
+expect_row 1 '├─■ <?xml'
+expect_row 2 "⊟─■ <catalog>"
+expect_row 3 '  ⊟─■ <book id="1">'
+expect_row 4 "  │ ├─• <title> : Egri csillagok"
+expect_row 5 "  │ └─• <author> : Gárdonyi Géza"   # decoded from UTF-8, shown in UTF-8
+expect_row 8 "    └─• <author> : Molnár Ferenc"
 expect_row 19 '<?xml version="1.0"'         # the tree has the focus: its first row is selected
 
 # --- navigate
