@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "text/hun_case.h"
+#include "values/str.h"
 
 namespace velkor {
 namespace {
@@ -97,6 +98,8 @@ constexpr const char* unknown_caption = "Table privileges";
 }  // namespace
 
 const unsigned char* oem_fold_table() { return oem_fold.data(); }
+
+const unsigned char* windows_fold_table() { return ansi_fold_table; }
 
 char* cp852_to_437(char* text) {
     for (char* p = text; *p != '\0'; ++p)

@@ -1,12 +1,15 @@
 #include "text/named_values.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/dir_search.h"
 #include "platform/gdi.h"
+#include "text/picture.h"
 #include "values/list.h"
 
 namespace velkor {
@@ -22,20 +25,12 @@ struct record {
 // the registry does not know their kinds.
 class registry {
 public:
+    // Setting and lookup compare the first ten characters, removal the whole name.
     record* find_prefix(const char* name) {
-        for (void* item = records_.first(); item != nullptr; item = records_.next()) {
-            auto* r = static_cast<record*>(item);
-            if (std::strncmp(r->name, name, named_value_name_length) == 0) return r;
-        }
-        return nullptr;
+        return find([name](const record& r) { return std::strncmp(r.name, name, named_value_name_length) == 0; });
     }
-
     record* find_exact(const char* name) {
-        for (void* item = records_.first(); item != nullptr; item = records_.next()) {
-            auto* r = static_cast<record*>(item);
-            if (std::strcmp(r->name, name) == 0) return r;
-        }
-        return nullptr;
+        return find([name](const record& r) { return std::strcmp(r.name, name) == 0; });
     }
 
     void add(const char* name, std::intptr_t value) {
@@ -56,6 +51,13 @@ public:
     }
 
 private:
+    template <class Match>
+    record* find(Match match) {
+        for (void* item = records_.first(); item != nullptr; item = records_.next())
+            if (match(*static_cast<record*>(item))) return static_cast<record*>(item);
+        return nullptr;
+    }
+
     List records_;
 };
 
@@ -65,6 +67,8 @@ registry& the_registry() {
 }
 
 constexpr char no_value[] = "";
+
+constexpr std::size_t reformat_date_size = 32;
 
 }  // namespace
 
@@ -122,6 +126,21 @@ char* temp_file_name(char* output, std::size_t capacity) {
     }
     if (capacity > 0) output[0] = '\0';
     return output;
+}
+
+const char* reformat_date(const char* text) {
+    static char result[reformat_date_size];
+    // The picture formatter wants writable sources and destinations of its
+    // full result size; "@D" needs far less (8 digits, then the layout).
+    std::string source = text != nullptr ? text : "";
+    char digits[picture_result_max + 1] = "";
+    apply_picture(digits, source.data(), "@D", 1);
+    char shown[picture_result_max + 1] = "";
+    apply_picture(shown, digits, "@D", 0);
+    const std::size_t length = std::min(std::strlen(shown), sizeof result - 1);
+    std::memcpy(result, shown, length);
+    result[length] = '\0';
+    return result;
 }
 
 }  // namespace velkor

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/test_support.h"
+#include "values/str.h"
 
 namespace velkor {
 namespace {
@@ -29,6 +30,12 @@ TEST(OemFoldTable, FoldsTheAccentedDosLettersOnly) {
     EXPECT_EQ(table[0x94], 'o');
     EXPECT_EQ(table[0x87], 0x87);
     EXPECT_EQ(table[0xE1], 0xE1);
+}
+
+TEST(WindowsFoldTable, IsTheTableOfStr) {
+    EXPECT_EQ(windows_fold_table(), ansi_fold_table);
+    EXPECT_EQ(windows_fold_table()[0xE1], 'a');  // á
+    EXPECT_NE(windows_fold_table(), oem_fold_table());
 }
 
 TEST(Cp852To437, ReducesTheHungarianLetters) {

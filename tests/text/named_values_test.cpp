@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/test_support.h"
+#include "text/settings.h"
 
 namespace velkor {
 namespace {
@@ -148,6 +149,39 @@ TEST_F(TempFileName, CurrentFolderWithoutTmpDir) {
     ASSERT_EQ(std::sscanf(name, "TEMP%d.TM%c", &n, &tail), 2) << name;
     EXPECT_GE(n, 0);
     EXPECT_EQ(path_exists(name), 0);
+}
+
+class ReformatDate : public testing::Test {
+protected:
+    void TearDown() override { reset_settings(); }
+};
+
+TEST_F(ReformatDate, DigitsInTheDisplayFormOfTheDateFormat) {
+    struct {
+        const char* text;
+        const char* expected;
+    } const cases[] = {
+        {"2024.01.05 12:30", "2024.01.05"},
+        {"2024-01-05", "2024.01.05"},
+        {"20240105", "2024.01.05"},
+        {"202401", "2024.01"},
+        {"2024", "2024"},
+        {"", ""},
+        {"no digits", ""},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(reformat_date(c.text), c.expected) << c.text;
+    setting_by_name("SET_DATEFORMAT", "MM/DD/YYYY");
+    EXPECT_STREQ(reformat_date("2024.01.05"), "01/05/2024");
+    EXPECT_STREQ(reformat_date(nullptr), "");
+    // Any length of text: only its first eight digits count.
+    const std::string long_text = "1999 12 31 " + std::string(10000, '7');
+    EXPECT_STREQ(reformat_date(long_text.c_str()), "12/31/1999");
+}
+
+TEST_F(ReformatDate, OneBufferForAllCalls) {
+    const char* first = reformat_date("20240105");
+    reformat_date("19991231");
+    EXPECT_STREQ(first, "1999.12.31");
 }
 
 }  // namespace

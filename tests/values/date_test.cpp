@@ -14,13 +14,7 @@
 namespace velkor {
 namespace {
 
-// This folder's data: VELKOR_TEST_DATA names it, or (as the build sets it
-// for folders without their own build script) the data folder beside them.
-std::filesystem::path data_file(const char* name) {
-    const std::filesystem::path base(VELKOR_TEST_DATA);
-    const std::filesystem::path here = base / name;
-    return std::filesystem::exists(here) ? here : base.parent_path() / "values" / "data" / name;
-}
+std::filesystem::path data_file(const char* name) { return std::filesystem::path(VELKOR_TEST_DATA) / name; }
 
 // The table was written by Python's calendar (tests/values/data/make_date_table.py),
 // so it checks the day number formulas against an independent method.

@@ -133,7 +133,7 @@ void open_document(HWND dialog) {
     window.search_start = load(dialog, path);
 }
 
-void close(HWND dialog) { EndDialog(dialog, 0); }
+void close_dialog(HWND dialog) { EndDialog(dialog, 0); }
 
 struct command_handler {
     int id;
@@ -143,7 +143,7 @@ struct command_handler {
 constexpr command_handler commands[] = {
     {id_search, search},
     {id_open, open_document},
-    {id_close, close},
+    {id_close, close_dialog},
 };
 
 // Messages. Each handler returns what the procedure returns: 0 (not handled)
@@ -180,7 +180,7 @@ INT_PTR on_command(HWND dialog, WPARAM wparam, LPARAM) {
 }
 
 INT_PTR on_close(HWND dialog, WPARAM, LPARAM) {
-    EndDialog(dialog, 0);
+    close_dialog(dialog);
     return 0;
 }
 
