@@ -294,7 +294,8 @@ int run_window(const std::string& command_line) {
     }
     terminal screen;
     if (!screen) {
-        std::fprintf(stderr, "velkor: this terminal cannot be used (TERM is unset, unknown or cannot place the cursor)\n");
+        std::fprintf(stderr, "velkor: this terminal cannot be used "
+                             "(TERM is unset, unknown or cannot place the cursor)\n");
         return 1;
     }
     session s;

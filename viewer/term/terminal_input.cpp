@@ -15,7 +15,8 @@ input reader::next() {
         // A terminal that went away without a hang-up signal reads as
         // nothing at once, again and again: end rather than spin.
         pollfd terminal{STDIN_FILENO, POLLIN, 0};
-        if (poll(&terminal, 1, 0) > 0 && (terminal.revents & (POLLHUP | POLLERR | POLLNVAL))) in.what = input::hang_up;
+        if (poll(&terminal, 1, 0) > 0 && (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            in.what = input::hang_up;
         return in;
     }
     if (r == KEY_CODE_YES) return function_key(int(c));
