@@ -1,5 +1,8 @@
 #include "viewer/term/terminal_input.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include "viewer/term/term_text.h"
 
 namespace velkor::term {
@@ -8,7 +11,14 @@ input reader::next() {
     input in;
     wint_t c = 0;
     const int r = get_wch(&c);
-    if (r == ERR) return in;
+    if (r == ERR) {
+        // A terminal that went away without a hang-up signal reads as
+        // nothing at once, again and again: end rather than spin.
+        pollfd terminal{STDIN_FILENO, POLLIN, 0};
+        if (poll(&terminal, 1, 0) > 0 && (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            in.what = input::hang_up;
+        return in;
+    }
     if (r == KEY_CODE_YES) return function_key(int(c));
     if (c == 27) {
         // Alt+letter comes as Escape and the letter at once.

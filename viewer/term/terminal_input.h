@@ -9,7 +9,7 @@
 namespace velkor::term {
 
 struct input {
-    enum kind { nothing, keyboard, mouse, resize, redraw } what = nothing;
+    enum kind { nothing, keyboard, mouse, resize, redraw, hang_up } what = nothing;
     key_event key;
     MEVENT click{};
     bool double_click = false;
