@@ -222,7 +222,10 @@ std::unique_ptr<find_record[]> dirs::list_images(const char* pattern, const char
 
 int dirs::copy_tree(platform::progress_target* progress, const char* source, const char* suffix,
                     const char* target) {
-    tree_copy walk(source ? source : "", suffix ? suffix : "", target ? target : "", progress);
+    // An empty source would make the pattern of the drive's root: the whole
+    // disk would be copied for a missing argument.
+    if (!source || !*source) return 1;
+    tree_copy walk(source, suffix ? suffix : "", target ? target : "", progress);
     const std::uint64_t total = walk.count();
     if (progress) {
         progress->set_range(0, 100);

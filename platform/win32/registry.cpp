@@ -11,6 +11,15 @@ namespace {
 HKEY native(registry_key key) { return reinterpret_cast<HKEY>(key); }
 registry_key ours(HKEY key) { return reinterpret_cast<registry_key>(key); }
 
+// RegCreateKeyA or RegOpenKeyA, leaving *out as it was on failure.
+long open_with(LONG(WINAPI* call)(HKEY, LPCSTR, PHKEY), registry_key root, const char* subkey, registry_key* out) {
+    if (!out) return error_invalid_parameter;
+    HKEY key = nullptr;
+    const LONG e = call(native(root), subkey, &key);
+    if (e == ERROR_SUCCESS) *out = ours(key);
+    return e;
+}
+
 }  // namespace
 
 registry_key hkey_classes_root() { return ours(HKEY_CLASSES_ROOT); }
@@ -19,19 +28,11 @@ registry_key hkey_local_machine() { return ours(HKEY_LOCAL_MACHINE); }
 registry_key hkey_users() { return ours(HKEY_USERS); }
 
 long reg_create_key(registry_key root, const char* subkey, registry_key* out) {
-    if (!out) return error_invalid_parameter;
-    HKEY key = nullptr;
-    const LONG e = ::RegCreateKeyA(native(root), subkey, &key);
-    if (e == ERROR_SUCCESS) *out = ours(key);
-    return e;
+    return open_with(::RegCreateKeyA, root, subkey, out);
 }
 
 long reg_open_key(registry_key root, const char* subkey, registry_key* out) {
-    if (!out) return error_invalid_parameter;
-    HKEY key = nullptr;
-    const LONG e = ::RegOpenKeyA(native(root), subkey, &key);
-    if (e == ERROR_SUCCESS) *out = ours(key);
-    return e;
+    return open_with(::RegOpenKeyA, root, subkey, out);
 }
 
 long reg_close_key(registry_key key) { return ::RegCloseKey(native(key)); }
