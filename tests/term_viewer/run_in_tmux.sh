@@ -63,8 +63,8 @@ click() {
     local x y
     x=$(printf '%02x' $(($1 + 33)))
     y=$(printf '%02x' $(($2 + 33)))
-    tm send-keys -t viewer -H 1b 5b 4d 20 "$x" "$y"
-    tm send-keys -t viewer -H 1b 5b 4d 23 "$x" "$y"
+    # One write, so that the reports are not torn apart under load.
+    tm send-keys -t viewer -H 1b 5b 4d 20 "$x" "$y" 1b 5b 4d 23 "$x" "$y"
 }
 # start ARGS...: velkor in a fresh 100x20 pane; its exit code goes to $work/exit.
 start() {

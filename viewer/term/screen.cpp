@@ -220,7 +220,7 @@ private:
         const bool in_tree = m.y >= l.tree_top && m.y < l.tree_top + l.tree_height && m.x < l.tree_width;
         if (in_tree && (m.bstate & wheel_up)) return window_.tree().scroll(-3);
         if (in_tree && wheel_down && (m.bstate & wheel_down)) return window_.tree().scroll(3);
-        if (!(m.bstate & BUTTON1_PRESSED)) return;
+        if (!(m.bstate & left_press)) return;
         if (m.y == 0 && l.close_box.holds(m.x)) return window_.press(control::close_button);
         if (in_tree) return window_.click_tree(m.y - l.tree_top, m.x, in.double_click);
         if (m.y != l.bottom_row) return;
@@ -260,9 +260,9 @@ public:
         noecho();
         nonl();
         keypad(stdscr, TRUE);
-        set_escdelay(50);
+        set_escdelay(100);  // the rest of a key or mouse sequence after Escape
         timeout(input_wait_ms);  // wakes now and then to see an interrupt
-        mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | wheel_up | wheel_down, nullptr);
+        mousemask(left_press | BUTTON1_RELEASED | wheel_up | wheel_down, nullptr);
         mouseinterval(0);
     }
     ~terminal() {

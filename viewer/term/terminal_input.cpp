@@ -80,13 +80,14 @@ input reader::function_key(int code) {
     return in;
 }
 
-// Clicks are reported as presses (no click delay); two presses on one
-// cell within a short time make a double click.
+// Presses are reported at once (no click delay), so a double click is two
+// presses on one cell within a short time, unless curses saw it whole.
 void reader::mark_double_click(input& in) {
-    if (!(in.click.bstate & BUTTON1_PRESSED)) return;
+    if (!(in.click.bstate & left_press)) return;
     const auto now = std::chrono::steady_clock::now();
-    in.double_click = in.click.x == last_x_ && in.click.y == last_y_ &&
-                      now - last_press_ < std::chrono::milliseconds(400);
+    const bool again = in.click.x == last_x_ && in.click.y == last_y_ &&
+                       now - last_press_ < std::chrono::milliseconds(400);
+    in.double_click = (in.click.bstate & double_press) || again;
     last_x_ = in.click.x;
     last_y_ = in.click.y;
     last_press_ = in.double_click ? std::chrono::steady_clock::time_point{} : now;

@@ -15,6 +15,11 @@ struct input {
     bool double_click = false;
 };
 
+// A press of the left button however curses reports it: a press and its
+// release that arrive together come as a click, or a double click.
+constexpr mmask_t left_press = BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED;
+constexpr mmask_t double_press = BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED;
+
 constexpr mmask_t wheel_up = BUTTON4_PRESSED;
 #ifdef BUTTON5_PRESSED
 constexpr mmask_t wheel_down = BUTTON5_PRESSED;
