@@ -12,17 +12,19 @@
 namespace velkor {
 namespace {
 
+// Each suite clears only its own test key: the suites of both programs may
+// run at once against one registry.
 class RegistryValues : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::set_registry_folder(store.path().string());
-        platform::registry_delete_tree(platform::hkey_current_user(), "Software\\VelkorTest");
+        platform::registry_delete_tree(platform::hkey_current_user(), "Software\\VelkorTest\\Values");
         ASSERT_EQ(reg_create_key(key, platform::hkey_current_user(), "Software\\VelkorTest\\Values"), 1);
         ASSERT_NE(key, nullptr);
     }
     void TearDown() override {
         reg_close_key(key);
-        platform::registry_delete_tree(platform::hkey_current_user(), "Software\\VelkorTest");
+        platform::registry_delete_tree(platform::hkey_current_user(), "Software\\VelkorTest\\Values");
         platform::set_registry_folder("");
     }
     test::scratch_dir store;

@@ -7,7 +7,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "tests/support/test_support.h"
 
@@ -16,16 +22,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Each suite clears only its own test key: the suites of both programs may
+// run at once against one registry.
 class Registry : public ::testing::Test {
 protected:
     void SetUp() override {
         set_registry_folder(store.path().string());
-        registry_delete_tree(hkey_current_user(), "Software\\VelkorTest");
+        registry_delete_tree(hkey_current_user(), "Software\\VelkorTest\\Platform");
         ASSERT_EQ(registry_create(hkey_current_user(), "Software\\VelkorTest\\Platform", &key), error_success);
     }
     void TearDown() override {
         registry_close(key);
-        registry_delete_tree(hkey_current_user(), "Software\\VelkorTest");
+        registry_delete_tree(hkey_current_user(), "Software\\VelkorTest\\Platform");
         set_registry_folder("");
     }
     long set_text(const char* name, const char* text) {
@@ -131,6 +139,31 @@ TEST_F(Registry, DamagedStoreIsRefusedNotOverwritten) {
     EXPECT_EQ(registry_query(key, "v", nullptr, nullptr, &size), error_bad_db);
     EXPECT_EQ(set_text("w", "2"), error_bad_db);
     EXPECT_EQ(test::read_file(file), bytes);
+}
+
+TEST_F(Registry, ProcessesWritingAtOnceLoseNothing) {
+    constexpr int each = 40;
+    const auto write_values = [&](const char* prefix) {
+        for (int i = 0; i < each; ++i) {
+            const std::string name = prefix + std::to_string(i);
+            if (set_text(name.c_str(), "x") != error_success) return false;
+        }
+        return true;
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(write_values("child") ? 0 : 1);
+    const bool parent_ok = write_values("parent");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(parent_ok);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const char* prefix : {"child", "parent"})
+        for (int i = 0; i < each; ++i) {
+            std::uint32_t size = 0;
+            EXPECT_EQ(registry_query(key, (prefix + std::to_string(i)).c_str(), nullptr, nullptr, &size), error_success)
+                << prefix << i;
+        }
 }
 
 TEST_F(Registry, StoreFolderComesFromTheSetterThenTheEnvironment) {
