@@ -12,6 +12,8 @@
 
 #ifndef _WIN32
 #include <sys/wait.h>
+
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -164,6 +166,27 @@ TEST_F(Registry, ProcessesWritingAtOnceLoseNothing) {
             EXPECT_EQ(registry_query(key, (prefix + std::to_string(i)).c_str(), nullptr, nullptr, &size), error_success)
                 << prefix << i;
         }
+}
+
+TEST_F(Registry, AWriterKilledMidWayLeavesAWholeStore) {
+    // The child rewrites one large value over and over until it is killed;
+    // whatever moment that was, the value reads back as one whole version.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (char c = 'a';; c = c == 'z' ? 'a' : c + 1) set_text("big", std::string(256 * 1024, c).c_str());
+    }
+    ::usleep(150 * 1000);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    std::string value(256 * 1024 + 1, '\0');
+    std::uint32_t size = static_cast<std::uint32_t>(value.size());
+    const long e = registry_query(key, "big", nullptr, value.data(), &size);
+    if (e == error_file_not_found) GTEST_SKIP() << "the child wrote nothing in time";
+    ASSERT_EQ(e, error_success);
+    ASSERT_EQ(size, value.size());
+    value.pop_back();
+    EXPECT_EQ(value, std::string(value.size(), value[0]));
 }
 
 TEST_F(Registry, StoreFolderComesFromTheSetterThenTheEnvironment) {
