@@ -225,6 +225,12 @@ TEST_F(Dirs, CopyTreeCopiesUnpacksAndReportsProgress) {
     write_file(fs_at("src/.git/config"), "c");
     write_file(dir.path() / "src" / fs::u8path(u8"árvíztűrő.txt"), "h");  // a Windows-1250 name on the way
 
+    // Relative paths, the packed file's too, lead from the current folder.
+    ASSERT_TRUE(platform::set_current_folder(at().c_str()));
+    EXPECT_EQ(dirs::copy_tree(nullptr, "src", ".pak", "relative"), 1);
+    EXPECT_EQ(read_file(fs_at("relative/sub/y.doc")), member);
+    ASSERT_TRUE(platform::set_current_folder(saved_folder.c_str()));
+
     recording_bar bar;
     EXPECT_EQ(dirs::copy_tree(&bar, at("src").c_str(), ".pak", at("dst").c_str()), 1);
     EXPECT_EQ(read_file(fs_at("dst/x.txt")), std::string(100, 'x'));
