@@ -46,13 +46,13 @@ inline NodeHandle insert(OutlineSink& sink, NodeHandle parent, const char* text,
 // a '<' turns it off, a comment is skipped and the character after its "-->"
 // is taken without a look at what it is.
 inline std::string strip_layout(const char* in) {
-    std::string out;
-    out.reserve(std::strlen(in) + 2);
+    std::string out(std::strlen(in) + 2, '\0');
+    std::size_t o = 0;
     bool drop_mode = false;
     std::size_t i = 0;
     while (in[i] != '\0') {
         if (in[i] == '>' && (in[i + 1] == '\r' || in[i + 1] == '\n' || in[i + 1] == '\t')) {
-            out += '>';
+            out[o++] = '>';
             ++i;
             drop_mode = true;
         } else if (begins_with(in + i, "<!--")) {
@@ -66,9 +66,10 @@ inline std::string strip_layout(const char* in) {
         }
         const char c = in[i];
         const bool layout = c == '\r' || c == '\n' || c == ' ' || c == '\t';
-        if (!(drop_mode && layout)) out += c;
+        if (!(drop_mode && layout)) out[o++] = c;
         ++i;
     }
+    out.resize(o);
     return out;
 }
 
@@ -80,41 +81,41 @@ inline std::string strip_layout(const char* in) {
 // fit in 510 characters, none after the first that does not, and then its
 // '>'. A '<' after the name has ended leaves the finished pattern as it is.
 inline void split_tag(const char* source, char* tag_text, char* closing_pattern, std::size_t& walked) {
-    std::string tag;
-    std::string close;
+    std::size_t tag = 0;
+    std::size_t close = 0;
+    tag_text[0] = closing_pattern[0] = '\0';
     walked = 0;
-    if (static_cast<unsigned char>(source[0]) >= 0x7F) {
-        tag_text[0] = closing_pattern[0] = '\0';
-        return;
-    }
+    if (static_cast<unsigned char>(source[0]) >= 0x7F) return;
     const std::size_t room = buffer_size - 2;
     bool name_ended = false;
     bool close_full = false;
-    auto append_close = [&](const std::string& piece) {
-        if (close_full || close.size() + piece.size() > room)
+    auto append_close = [&](const char* piece, std::size_t n) {
+        if (close_full || close + n > room) {
             close_full = true;
-        else
-            close += piece;
+            return;
+        }
+        std::memcpy(closing_pattern + close, piece, n);
+        close += n;
     };
     std::size_t i = 0;
     for (; source[i] != '\0' && source[i] != '>'; ++i) {
         const char c = source[i];
-        if (tag.size() < room) tag += c;
+        if (tag < room) tag_text[tag++] = c;
         if (name_ended) continue;
         if (c == '<') {
-            append_close("</");
+            append_close("</", 2);
         } else if (c == ' ' || c == '\t') {
-            if (!close.empty()) close += '>';
+            if (close > 0) closing_pattern[close++] = '>';
             name_ended = true;
         } else {
-            append_close(std::string(1, c));
+            append_close(&c, 1);
         }
     }
-    if (i > 0) tag += '>';
-    if (!name_ended && !close.empty()) close += '>';
+    if (i > 0) tag_text[tag++] = '>';
+    if (!name_ended && close > 0) closing_pattern[close++] = '>';
+    tag_text[tag] = '\0';
+    closing_pattern[close] = '\0';
     walked = i;
-    std::memcpy(tag_text, tag.c_str(), tag.size() + 1);
-    std::memcpy(closing_pattern, close.c_str(), close.size() + 1);
 }
 
 struct build_state {

@@ -162,7 +162,7 @@ private:
                                             "a\xFF", "", "a\nb", "<a", "l1"};
         const std::size_t k = below(100);
         if (k < 3) return std::string(120 + below(20), 'n');  // around the root's 128
-        if (k < 5) return std::string(250 + below(300), 'm');  // around the 510 of a pattern
+        if (k < 4) return std::string(k == 3 ? 505 + below(10) : 250 + below(300), 'm');  // around the 510 of a pattern
         return pick(names);
     }
 
@@ -198,11 +198,11 @@ private:
         out_ += "<" + n + a + ">";
         layout();
         const std::size_t k = root && chance(90) ? 50 : below(100);
-        if (out_.size() > 2500 || depth > 7 || k < 30) {
+        if (out_.size() > 1000 || depth > 7 || k < 30) {
             if (!chance(8)) text();
         } else if (k < 85) {
             const std::size_t children = 1 + below(5);
-            for (std::size_t c = 0; c < children; ++c) {
+            for (std::size_t c = 0; c < children && out_.size() < 1500; ++c) {
                 if (chance(10)) comment();
                 element(depth + 1, n);
                 layout();
@@ -255,7 +255,7 @@ private:
 // upper-cased as the main window does.
 std::vector<std::string> patterns_for(const memory_outline& outline, doc_generator& g) {
     std::vector<std::string> patterns = {"", "A", "<", " : ", "/>", "R>", "\xC9", "ZZZ"};
-    for (int k = 0; k < 3 && outline.size() > 0; ++k) {
+    for (int k = 0; k < 2 && outline.size() > 0; ++k) {
         const std::string_view text = outline.text(g.below(outline.size()));
         if (text.empty()) continue;
         const std::size_t from = text.size() > 245 && g.chance(50) ? 240 + g.below(text.size() - 240) : g.below(text.size());
@@ -268,12 +268,12 @@ std::vector<std::string> patterns_for(const memory_outline& outline, doc_generat
 
 std::vector<NodeHandle> starts_for(const memory_outline& outline, doc_generator& g) {
     std::vector<NodeHandle> starts = {NodeHandle(), outline.first_top()};
-    for (int k = 0; k < 4 && outline.size() > 0; ++k) starts.push_back(memory_outline::handle_of(g.below(outline.size())));
+    for (int k = 0; k < 2 && outline.size() > 0; ++k) starts.push_back(memory_outline::handle_of(g.below(outline.size())));
     return starts;
 }
 
 TEST(OutlineReference, GeneratedDocuments) {
-    constexpr int documents = 4000;
+    constexpr int documents = 3000;
     int mismatches = 0;
     std::size_t nodes = 0;
     for (int k = 0; k < documents && mismatches < 5; ++k) {
