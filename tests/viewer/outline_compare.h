@@ -1,0 +1,154 @@
+// Builds one document with the plain model and with the real builder (copy,
+// in place, without the tag index) and says where their outlines differ:
+// the calls each made on its sink, the nodes, the handle returned.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/viewer/outline_reference.h"
+#include "viewer/memory_outline.h"
+#include "viewer/outline_builder.h"
+#include "viewer/tree_search.h"
+
+namespace velkor::test {
+
+// A memory_outline that also keeps every call it was given, in order.
+class recording_outline final : public OutlineSink {
+public:
+    struct call {
+        char op;                // 'c' clear_all, 'i' insert_node, 'e' expand_node, 'v' make_first_visible
+        std::uintptr_t node;    // the parent for insert_node
+        std::uintptr_t result;  // insert_node's handle
+        int image;
+        int selected_image;
+        bool has_children;
+        std::string text;
+        bool operator==(const call&) const = default;
+    };
+
+    memory_outline outline;
+    std::vector<call> calls;
+
+    void clear_all() override {
+        calls.push_back({'c', 0, 0, 0, 0, false, {}});
+        outline.clear_all();
+    }
+    NodeHandle insert_node(NodeHandle parent, const char* text, int image, int selected_image,
+                           bool has_children) override {
+        const NodeHandle h = outline.insert_node(parent, text, image, selected_image, has_children);
+        calls.push_back({'i', parent.value(), h.value(), image, selected_image, has_children, text});
+        return h;
+    }
+    void expand_node(NodeHandle node) override {
+        calls.push_back({'e', node.value(), 0, 0, 0, false, {}});
+        outline.expand_node(node);
+    }
+    void make_first_visible(NodeHandle node) override {
+        calls.push_back({'v', node.value(), 0, 0, 0, false, {}});
+        outline.make_first_visible(node);
+    }
+};
+
+inline std::string describe(const recording_outline::call& c) {
+    std::string s(1, c.op);
+    s += " node=" + std::to_string(c.node);
+    if (c.op == 'i') {
+        s += " -> " + std::to_string(c.result) + " image=" + std::to_string(c.image) + "/" +
+             std::to_string(c.selected_image) + " children=" + std::to_string(c.has_children) + " text=[" + c.text +
+             "]";
+    }
+    return s;
+}
+
+// "" when both outlines are the same, else what differs first.
+inline std::string outline_mismatch(const recording_outline& expected, NodeHandle expected_result,
+                                    const recording_outline& actual, NodeHandle actual_result) {
+    const memory_outline& e = expected.outline;
+    const memory_outline& a = actual.outline;
+    if (e.index_of(expected_result) != a.index_of(actual_result) || expected_result.is_null() != actual_result.is_null())
+        return "returned node " + std::to_string(e.index_of(expected_result)) + " vs " +
+               std::to_string(a.index_of(actual_result));
+    const std::size_t n = std::min(expected.calls.size(), actual.calls.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(expected.calls[i] == actual.calls[i]))
+            return "call " + std::to_string(i) + ": " + describe(expected.calls[i]) + " vs " + describe(actual.calls[i]);
+    }
+    if (expected.calls.size() != actual.calls.size()) {
+        const auto& longer = expected.calls.size() > n ? expected.calls : actual.calls;
+        return "calls " + std::to_string(expected.calls.size()) + " vs " + std::to_string(actual.calls.size()) +
+               ", first extra: " + describe(longer[n]);
+    }
+    if (e.size() != a.size()) return "nodes " + std::to_string(e.size()) + " vs " + std::to_string(a.size());
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        const memory_outline::node& x = e.at(i);
+        const memory_outline::node& y = a.at(i);
+        if (e.text(i) != a.text(i) || x.parent != y.parent || x.depth != y.depth || x.image != y.image ||
+            x.has_children != y.has_children || x.expanded != y.expanded || x.first_child != y.first_child ||
+            x.next_sibling != y.next_sibling)
+            return "node " + std::to_string(i) + " [" + std::string(e.text(i)) + "] vs [" + std::string(a.text(i)) + "]";
+    }
+    if (e.first_visible() != a.first_visible())
+        return "first visible " + std::to_string(e.index_of(e.first_visible())) + " vs " +
+               std::to_string(a.index_of(a.first_visible()));
+    return std::string();
+}
+
+// Both sinks fail their insertion after fail_once_after attempts (-1: never).
+inline void prepare(recording_outline& sink, long long fail_once_after) {
+    if (fail_once_after >= 0) sink.outline.fail_once_after(fail_once_after);
+}
+
+// "" when every form of the real builder gives the model's outline of text.
+// The model builds into `model`, a fresh sink, which keeps its outline for
+// further checks.
+inline std::string builder_mismatch(const std::string& text, std::int8_t depth_limit, long long fail_once_after,
+                                    recording_outline& model) {
+    prepare(model, fail_once_after);
+    const NodeHandle expected = reference_build_outline(model, text.c_str(), depth_limit);
+
+    recording_outline copy;
+    prepare(copy, fail_once_after);
+    const NodeHandle result = build_outline(copy, text.c_str(), depth_limit);
+    std::string m = outline_mismatch(model, expected, copy, result);
+    if (!m.empty()) return "build_outline: " + m;
+
+    std::string buffer = text;
+    recording_outline in_place;
+    prepare(in_place, fail_once_after);
+    const NodeHandle in_place_result = build_outline_in_place(in_place, buffer.data(), depth_limit);
+    m = outline_mismatch(model, expected, in_place, in_place_result);
+    if (!m.empty()) return "build_outline_in_place: " + m;
+
+    recording_outline plain;
+    prepare(plain, fail_once_after);
+    const NodeHandle plain_result = detail::build_outline_unindexed(plain, text.c_str(), depth_limit);
+    m = outline_mismatch(model, expected, plain, plain_result);
+    if (!m.empty()) return "build_outline_unindexed: " + m;
+    return std::string();
+}
+
+inline std::string builder_mismatch(const std::string& text, std::int8_t depth_limit = loader_depth_limit,
+                                    long long fail_once_after = -1) {
+    recording_outline model;
+    return builder_mismatch(text, depth_limit, fail_once_after, model);
+}
+
+// "" when search_nodes finds what the model search finds, for every start
+// and pattern given.
+inline std::string search_mismatch(const memory_outline& outline, const std::vector<NodeHandle>& starts,
+                                   const std::vector<std::string>& patterns) {
+    for (const NodeHandle start : starts) {
+        for (const std::string& pattern : patterns) {
+            const NodeHandle expected = reference_search_nodes(outline, start, pattern.c_str());
+            const NodeHandle actual = search_nodes(outline, start, pattern.c_str());
+            if (expected != actual)
+                return "search [" + pattern + "] from " + std::to_string(outline.index_of(start)) + ": " +
+                       std::to_string(outline.index_of(expected)) + " vs " + std::to_string(outline.index_of(actual));
+        }
+    }
+    return std::string();
+}
+
+}  // namespace velkor::test
