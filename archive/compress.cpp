@@ -237,15 +237,19 @@ void init_trie() {
     free_node = r;
 }
 
-void advance() {
+// Once per 4096 bytes: the window moves back by 4096 and is refilled.
+[[gnu::noinline]] void slide_window() {
+    std::memmove(window, window + arc_window, arc_window + arc_max_match);
+    bytes_left += static_cast<std::int32_t>(crc16_read(window + arc_window + arc_max_match, arc_window, arc.file));
+    cur_pos = arc_window;
+    std::fputc('.', stderr);
+}
+
+// Inlined into the parse loop: a call per byte would cost more than some of
+// the trie updates it makes.
+[[gnu::always_inline]] inline void advance() {
     --bytes_left;
-    if (++cur_pos == 2 * arc_window) {
-        std::memmove(window, window + arc_window, arc_window + arc_max_match);
-        bytes_left += static_cast<std::int32_t>(
-            crc16_read(window + arc_window + arc_max_match, arc_window, arc.file));
-        cur_pos = arc_window;
-        std::fputc('.', stderr);
-    }
+    if (++cur_pos == 2 * arc_window) slide_window();
     delete_string();
     insert_string();
 }
