@@ -35,6 +35,7 @@ constexpr int window_size = 2 * arc_window + arc_max_match;  // 8448
 constexpr int nodes = arc_window + 256;                       // 4352
 constexpr int bucket_bits = 14;
 constexpr int buckets_end = 2 * arc_window + (1 << bucket_bits);  // bucket heads follow the nodes
+static_assert(buckets_end - 1 <= INT16_MAX, "a chain head's predecessor is its bucket, kept in 16 bits");
 
 // The trie lives as long as the process. Depths and child counts never pass
 // 255 in use (a count of 256 behaves as it would modulo 256); they are kept
@@ -53,8 +54,10 @@ std::int32_t match_len = 0;
 int match_pos = 0;
 int free_node = 0;
 
+// Multiplicative hashing spreads the few byte values of text and the
+// clustered node numbers evenly, which keeps chains short.
 inline int bucket(int q, int ch) {
-    return ((q ^ ch << 6) & ((1 << bucket_bits) - 1)) + 2 * arc_window;
+    return static_cast<int>((static_cast<std::uint32_t>(q << 8 | ch) * 0x9E3779B1u) >> (32 - bucket_bits)) + 2 * arc_window;
 }
 inline std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
