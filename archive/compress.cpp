@@ -57,7 +57,8 @@ int free_node = 0;
 // Multiplicative hashing spreads the few byte values of text and the
 // clustered node numbers evenly, which keeps chains short.
 inline int bucket(int q, int ch) {
-    return static_cast<int>((static_cast<std::uint32_t>(q << 8 | ch) * 0x9E3779B1u) >> (32 - bucket_bits)) + 2 * arc_window;
+    const std::uint32_t key = static_cast<std::uint32_t>(q << 8 | ch);
+    return static_cast<int>((key * 0x9E3779B1u) >> (32 - bucket_bits)) + 2 * arc_window;
 }
 inline std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
