@@ -38,10 +38,12 @@ constexpr int buckets_end = 2 * arc_window + (1 << bucket_bits);  // bucket head
 static_assert(buckets_end - 1 <= INT16_MAX, "a chain head's predecessor is its bucket, kept in 16 bits");
 
 // The trie lives as long as the process. Depths and child counts never pass
-// 255 in use (a count of 256 behaves as it would modulo 256); they are kept
-// 16 bits wide so that their stores cannot alias the parse state.
-std::uint16_t node_depth[nodes];
-std::uint16_t child_count[nodes];
+// 255 in use (a count of 256 behaves as it would modulo 256: it is only
+// tested after a decrement), so they take a byte each, which keeps more of
+// the trie in the first-level cache. The parse state lives in registers, so
+// byte stores cannot make the compiler reload it.
+std::uint8_t node_depth[nodes];
+std::uint8_t child_count[nodes];
 std::int16_t node_pos[nodes];
 std::int16_t node_parent[2 * arc_window];
 std::int16_t chain_prev[2 * arc_window];
@@ -148,7 +150,7 @@ struct parser {
         child_count[n] = 0;
         take_place(old, n);
         node_parent[n] = node_parent[old];
-        node_depth[n] = static_cast<std::uint16_t>(match_len);
+        node_depth[n] = static_cast<std::uint8_t>(match_len);
         node_pos[n] = i16(cur_pos);
         add_child(n, window[match_pos + match_len], old);
         add_child(n, window[cur_pos + match_len], cur_pos);

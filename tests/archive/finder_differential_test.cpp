@@ -102,6 +102,12 @@ TEST(ArcFinder, WritesTheSameBytesAsTheReference) {
              for (int i = 0; i < 30000; ++i) s += static_cast<char>((i * i) >> 3 ^ i);
              return s;
          }()},
+        {"a node with a child for every byte value", [] {
+             std::string s;
+             for (int round = 0; round < 12; ++round)
+                 for (int b = 0; b < 256; ++b) s += "node" + std::string(1, static_cast<char>(b ^ round * 37));
+             return s;
+         }()},
         {"every byte value in turn", [] {
              std::string s;
              for (int i = 0; i < 20000; ++i) s += static_cast<char>(i % 256 ^ i / 256);
