@@ -52,16 +52,48 @@ inline void emit(unsigned char byte) {
     }
 }
 
-// The bit writer proper, inlined where the symbols are written.
-[[gnu::always_inline]] inline void write_bits(int n, unsigned x) {
-    if (n == 0) return;
-    bit_acc |= static_cast<std::uint64_t>(x & ((1u << n) - 1)) << (64 - bit_count - n);
-    bit_count += n;
+// Emits every whole pending byte.
+void drain_bits() {
     while (bit_count >= 8) {
         emit(static_cast<unsigned char>(bit_acc >> 56));
         bit_acc <<= 8;
         bit_count -= 8;
     }
+}
+
+// Emits four pending bytes at once when all four fit below the input's size
+// (the input does not grow while a block is written, so which bytes are
+// written does not depend on when they are emitted), else one by one.
+[[gnu::noinline]] void emit_four() {
+    // The compressed size never passes the uncompressed size, so the
+    // difference cannot wrap.
+    if (arc.uncompressed_size - arc.compressed_size >= 4 && out_len + 4 <= sizeof out) {
+        const auto word = static_cast<std::uint32_t>(bit_acc >> 32);
+        out[out_len] = static_cast<unsigned char>(word >> 24);
+        out[out_len + 1] = static_cast<unsigned char>(word >> 16);
+        out[out_len + 2] = static_cast<unsigned char>(word >> 8);
+        out[out_len + 3] = static_cast<unsigned char>(word);
+        out_len += 4;
+        arc.compressed_size += 4;
+        if (out_len == sizeof out) out_flush();
+        bit_acc <<= 32;
+        bit_count -= 32;
+    } else {
+        drain_bits();
+    }
+}
+
+// The symbol writer of a block: bytes leave in fours, which spares a test
+// and a branch per byte. `incompressible` may so be set up to three bytes
+// late; the block's last symbols are then coded into bytes that are dropped
+// anyway, and send_block drains the rest before anyone looks at the flag.
+//
+// The low n bits of x go to the top of a word by two shifts, which also
+// drops the bits above them and leaves nothing at all for n = 0.
+[[gnu::always_inline]] inline void write_bits(int n, unsigned x) {
+    bit_acc |= (static_cast<std::uint64_t>(x) << 48 << (16 - n)) >> bit_count;
+    bit_count += n;
+    if (bit_count >= 32) emit_four();
 }
 
 inline unsigned bit_length(unsigned p) { return static_cast<unsigned>(std::bit_width(p)); }
@@ -207,13 +239,17 @@ void send_block() {
             ++p;
         }
     }
+    drain_bits();
     std::memset(main_freq, 0, arc_main_symbols * sizeof main_freq[0]);
     std::memset(pos_freq, 0, arc_pos_symbols * sizeof pos_freq[0]);
 }
 
 }  // namespace
 
-void put_bits(int n, unsigned x) { write_bits(n, x); }
+void put_bits(int n, unsigned x) {
+    write_bits(n, x);
+    drain_bits();
+}
 
 int build_tree(int n, std::uint16_t* freq, std::uint8_t* len) {
     std::memset(len, 0, static_cast<std::size_t>(n));

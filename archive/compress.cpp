@@ -35,26 +35,25 @@ constexpr int window_size = 2 * arc_window + arc_max_match;  // 8448
 constexpr int nodes = arc_window + 256;                       // 4352
 constexpr int bucket_bits = 14;
 constexpr int buckets_end = 2 * arc_window + (1 << bucket_bits);  // bucket heads follow the nodes
+static_assert(buckets_end - 1 <= INT16_MAX, "a chain head's predecessor is its bucket, kept in 16 bits");
 
 // The trie lives as long as the process. Depths and child counts never pass
-// 255 in use (a count of 256 behaves as it would modulo 256); they are kept
-// 16 bits wide so that their stores cannot alias the parse state.
-std::uint16_t node_depth[nodes];
-std::uint16_t child_count[nodes];
+// 255 in use (a count of 256 behaves as it would modulo 256: it is only
+// tested after a decrement), so they take a byte each, which keeps more of
+// the trie in the first-level cache. The parse state lives in registers, so
+// byte stores cannot make the compiler reload it.
+std::uint8_t node_depth[nodes];
+std::uint8_t child_count[nodes];
 std::int16_t node_pos[nodes];
 std::int16_t node_parent[2 * arc_window];
 std::int16_t chain_prev[2 * arc_window];
 std::int16_t chain_next[buckets_end];
 
-unsigned char* window = nullptr;
-int cur_pos = 0;
-std::int32_t bytes_left = 0;
-std::int32_t match_len = 0;
-int match_pos = 0;
-int free_node = 0;
-
+// Multiplicative hashing spreads the few byte values of text and the
+// clustered node numbers evenly, which keeps chains short.
 inline int bucket(int q, int ch) {
-    return ((q ^ ch << 6) & ((1 << bucket_bits) - 1)) + 2 * arc_window;
+    const std::uint32_t key = static_cast<std::uint32_t>(q << 8 | ch);
+    return static_cast<int>((key * 0x9E3779B1u) >> (32 - bucket_bits)) + 2 * arc_window;
 }
 inline std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
@@ -64,7 +63,6 @@ void init_trie() {
         node_pos[arc_window + b] = 0;
     }
     std::memset(node_parent + arc_window, 0, arc_window * sizeof node_parent[0]);
-    free_node = 1;
     for (int i = 1; i < arc_window - 1; ++i) chain_next[i] = i16(i + 1);
     chain_next[arc_window - 1] = 0;
     std::memset(chain_next + 2 * arc_window, 0, (buckets_end - 2 * arc_window) * sizeof chain_next[0]);
@@ -125,130 +123,175 @@ void init_trie() {
     chain_prev[u] = i16(t);
 }
 
-// A new internal node between `old` and its parent, at depth match_len.
-[[gnu::always_inline]] inline void split_node(int old) {
-    const int n = free_node;
-    free_node = chain_next[n];
-    child_count[n] = 0;
-    take_place(old, n);
-    node_parent[n] = node_parent[old];
-    node_depth[n] = static_cast<std::uint16_t>(match_len);
-    node_pos[n] = i16(cur_pos);
-    add_child(n, window[match_pos + match_len], old);
-    add_child(n, window[cur_pos + match_len], cur_pos);
+// Once per 4096 bytes: the window moves back by 4096 and is refilled.
+// Returns the number of bytes read.
+[[gnu::noinline]] std::int32_t slide_window(unsigned char* window) {
+    std::memmove(window, window + arc_window, arc_window + arc_max_match);
+    const auto n = static_cast<std::int32_t>(crc16_read(window + arc_window + arc_max_match, arc_window, arc.file));
+    std::fputc('.', stderr);
+    return n;
 }
 
-// Inserts the string at cur_pos, leaving the longest match in match_len and
-// match_pos.
-[[gnu::always_inline]] inline void insert_string() {
-    int q, r;
-    if (match_len >= 4) {
-        --match_len;
-        r = (match_pos + 1) | arc_window;
-        while (node_parent[r] == 0) r = chain_next[r];  // a replaced leaf points to its successor
-        q = node_parent[r];
-        while (node_depth[q] >= match_len) {
-            r = q;
-            q = node_parent[q];
-        }
-        int t = q;
-        while (node_pos[t] < 0) {
-            node_pos[t] = i16(cur_pos);
-            t = node_parent[t];
-        }
-        if (t < arc_window) node_pos[t] = i16(-cur_pos);
-    } else {
-        q = window[cur_pos] + arc_window;
-        const int ch = window[cur_pos + 1];
-        r = find_child(q, ch);
-        if (r == 0) {
-            add_child(q, ch, cur_pos);
-            match_len = 1;
-            return;
-        }
-        match_len = 2;
+// The parse state of one compression. It is a local object whose address
+// never escapes and whose member functions are all inlined, so that the
+// compiler keeps the fields in registers across the whole parse loop.
+struct parser {
+    unsigned char* window;
+    int cur_pos = 0;
+    std::int32_t bytes_left = 0;
+    std::int32_t match_len = 0;
+    int match_pos = 0;
+    int free_node = 1;
+
+    // A new internal node between `old` and its parent, at depth match_len.
+    [[gnu::always_inline]] inline void split_node(int old) {
+        const int n = free_node;
+        free_node = chain_next[n];
+        child_count[n] = 0;
+        take_place(old, n);
+        node_parent[n] = node_parent[old];
+        node_depth[n] = static_cast<std::uint8_t>(match_len);
+        node_pos[n] = i16(cur_pos);
+        add_child(n, window[match_pos + match_len], old);
+        add_child(n, window[cur_pos + match_len], cur_pos);
     }
-    for (;;) {
-        int j;
-        if (r >= arc_window) {
-            j = arc_max_match;
-            match_pos = r;
+
+    // Inserts the string at cur_pos, leaving the longest match in match_len and
+    // match_pos.
+    [[gnu::always_inline]] inline void insert_string() {
+        int q, r;
+        if (match_len >= 4) {
+            --match_len;
+            r = (match_pos + 1) | arc_window;
+            while (node_parent[r] == 0) r = chain_next[r];  // a replaced leaf points to its successor
+            q = node_parent[r];
+            while (node_depth[q] >= match_len) {
+                r = q;
+                q = node_parent[q];
+            }
+            int t = q;
+            while (node_pos[t] < 0) {
+                node_pos[t] = i16(cur_pos);
+                t = node_parent[t];
+            }
+            if (t < arc_window) node_pos[t] = i16(-cur_pos);
         } else {
-            j = node_depth[r];
-            match_pos = node_pos[r] < 0 ? -node_pos[r] : node_pos[r];
-        }
-        if (match_pos >= cur_pos) match_pos -= arc_window;
-        if (match_len < j) {
-            match_len = common_length(window + cur_pos, window + match_pos, match_len, j);
-            if (match_len < j) {
-                split_node(r);
+            q = window[cur_pos] + arc_window;
+            const int ch = window[cur_pos + 1];
+            r = find_child(q, ch);
+            if (r == 0) {
+                add_child(q, ch, cur_pos);
+                match_len = 1;
                 return;
             }
+            match_len = 2;
         }
-        if (match_len >= arc_max_match) break;
-        node_pos[r] = i16(cur_pos);
-        q = r;
-        r = find_child(q, window[cur_pos + match_len]);
-        if (r == 0) {
-            add_child(q, window[cur_pos + match_len], cur_pos);
-            return;
+        for (;;) {
+            int j;
+            if (r >= arc_window) {
+                j = arc_max_match;
+                match_pos = r;
+            } else {
+                j = node_depth[r];
+                match_pos = node_pos[r] < 0 ? -node_pos[r] : node_pos[r];
+            }
+            if (match_pos >= cur_pos) match_pos -= arc_window;
+            if (match_len < j) {
+                match_len = common_length(window + cur_pos, window + match_pos, match_len, j);
+                if (match_len < j) {
+                    split_node(r);
+                    return;
+                }
+            }
+            if (match_len >= arc_max_match) break;
+            node_pos[r] = i16(cur_pos);
+            q = r;
+            r = find_child(q, window[cur_pos + match_len]);
+            if (r == 0) {
+                add_child(q, window[cur_pos + match_len], cur_pos);
+                return;
+            }
+            ++match_len;
         }
-        ++match_len;
+        // A full-length match: the new leaf replaces the old one.
+        take_place(r, cur_pos);
+        node_parent[cur_pos] = i16(q);
+        node_parent[r] = 0;
+        chain_next[r] = i16(cur_pos);
     }
-    // A full-length match: the new leaf replaces the old one.
-    take_place(r, cur_pos);
-    node_parent[cur_pos] = i16(q);
-    node_parent[r] = 0;
-    chain_next[r] = i16(cur_pos);
-}
 
-// Removes the leaf cur_pos, the string that has just left the window.
-[[gnu::always_inline]] inline void delete_string() {
-    if (node_parent[cur_pos] == 0) return;
-    unlink(cur_pos);
-    const int r = node_parent[cur_pos];
-    node_parent[cur_pos] = 0;
-    if (r >= arc_window || --child_count[r] > 1) return;
+    // Removes the leaf cur_pos, the string that has just left the window.
+    [[gnu::always_inline]] inline void delete_string() {
+        if (node_parent[cur_pos] == 0) return;
+        unlink(cur_pos);
+        const int r = node_parent[cur_pos];
+        node_parent[cur_pos] = 0;
+        if (r >= arc_window || --child_count[r] > 1) return;
 
-    // r has one child left and goes; its position moves up to its ancestors.
-    int t = node_pos[r] < 0 ? -node_pos[r] : node_pos[r];
-    if (t >= cur_pos) t -= arc_window;
-    int s = t;
-    int q = node_parent[r];
-    int u;
-    while ((u = node_pos[q]) < 0) {
-        u = -u;
-        if (u >= cur_pos) u -= arc_window;
-        if (u > s) s = u;
-        node_pos[q] = i16(s | arc_window);
-        q = node_parent[q];
+        // r has one child left and goes; its position moves up to its ancestors.
+        int t = node_pos[r] < 0 ? -node_pos[r] : node_pos[r];
+        if (t >= cur_pos) t -= arc_window;
+        int s = t;
+        int q = node_parent[r];
+        int u;
+        while ((u = node_pos[q]) < 0) {
+            u = -u;
+            if (u >= cur_pos) u -= arc_window;
+            if (u > s) s = u;
+            node_pos[q] = i16(s | arc_window);
+            q = node_parent[q];
+        }
+        if (q < arc_window) {
+            if (u >= cur_pos) u -= arc_window;
+            if (u > s) s = u;
+            node_pos[q] = i16(-(s | arc_window));
+        }
+        s = find_child(r, window[t + node_depth[r]]);
+        unlink(s);
+        take_place(r, s);
+        node_parent[s] = node_parent[r];
+        node_parent[r] = 0;
+        chain_next[r] = i16(free_node);
+        free_node = r;
     }
-    if (q < arc_window) {
-        if (u >= cur_pos) u -= arc_window;
-        if (u > s) s = u;
-        node_pos[q] = i16(-(s | arc_window));
-    }
-    s = find_child(r, window[t + node_depth[r]]);
-    unlink(s);
-    take_place(r, s);
-    node_parent[s] = node_parent[r];
-    node_parent[r] = 0;
-    chain_next[r] = i16(free_node);
-    free_node = r;
-}
 
-void advance() {
-    --bytes_left;
-    if (++cur_pos == 2 * arc_window) {
-        std::memmove(window, window + arc_window, arc_window + arc_max_match);
-        bytes_left += static_cast<std::int32_t>(
-            crc16_read(window + arc_window + arc_max_match, arc_window, arc.file));
-        cur_pos = arc_window;
+    // Inlined into the parse loop: a call per byte would cost more than some of
+    // the trie updates it makes.
+    [[gnu::always_inline]] inline void advance() {
+        --bytes_left;
+        if (++cur_pos == 2 * arc_window) {
+            bytes_left += slide_window(window);
+            cur_pos = arc_window;
+        }
+        delete_string();
+        insert_string();
+    }
+
+    // Parses the whole input into block_put calls.
+    [[gnu::always_inline]] inline void run() {
+        bytes_left = static_cast<std::int32_t>(crc16_read(window + arc_window, arc_window + arc_max_match, arc.file));
         std::fputc('.', stderr);
+        match_len = 0;
+        cur_pos = arc_window;
+        insert_string();
+        if (match_len > bytes_left) match_len = bytes_left;
+
+        while (bytes_left > 0 && !incompressible) {
+            const std::int32_t prev_len = match_len;
+            const int prev_pos = match_pos;
+            advance();
+            if (match_len > bytes_left) match_len = bytes_left;
+            if (match_len > prev_len || prev_len < arc_min_match) {
+                block_put(window[cur_pos - 1], 0);
+            } else {
+                block_put(static_cast<unsigned>(prev_len + (256 - arc_min_match)),
+                          static_cast<unsigned>(cur_pos - prev_pos - 2) & (arc_window - 1));
+                for (std::int32_t n = prev_len - 1; n > 0; --n) advance();
+                if (match_len > bytes_left) match_len = bytes_left;
+            }
+        }
     }
-    delete_string();
-    insert_string();
-}
+};
 
 }  // namespace
 
@@ -258,33 +301,11 @@ void compress_member() {
     std::unique_ptr<unsigned char, decltype(&std::free)> text(
         static_cast<unsigned char*>(std::calloc(window_size, 1)), &std::free);
     if (!text) arc_raise("Kevés a memória."_w1250);
-    window = text.get();
     init_trie();
     block_start();
 
-    bytes_left = static_cast<std::int32_t>(crc16_read(window + arc_window, arc_window + arc_max_match, arc.file));
-    std::fputc('.', stderr);
-    match_len = 0;
-    cur_pos = arc_window;
-    insert_string();
-    if (match_len > bytes_left) match_len = bytes_left;
-
-    while (bytes_left > 0 && !incompressible) {
-        const std::int32_t prev_len = match_len;
-        const int prev_pos = match_pos;
-        advance();
-        if (match_len > bytes_left) match_len = bytes_left;
-        if (match_len > prev_len || prev_len < arc_min_match) {
-            block_put(window[cur_pos - 1], 0);
-        } else {
-            block_put(static_cast<unsigned>(prev_len + (256 - arc_min_match)),
-                      static_cast<unsigned>(cur_pos - prev_pos - 2) & (arc_window - 1));
-            for (std::int32_t n = prev_len - 1; n > 0; --n) advance();
-            if (match_len > bytes_left) match_len = bytes_left;
-        }
-    }
+    parser{text.get()}.run();
     block_finish();
-    window = nullptr;
 }
 
 }  // namespace velkor

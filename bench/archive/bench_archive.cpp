@@ -6,7 +6,11 @@
 // The corpus is gathered at run time from files on the machine: text, source
 // code, binaries and already compressed data, each cut to the same size.
 //
-//     bench_archive [MEGABYTES]   (default 8)
+//     bench_archive [MEGABYTES [EARLIER_VELKOR_ARC]]   (default 8)
+//
+// With an earlier build of velkor-arc, its compression is timed in the same
+// runs (column "earlier a"), and its archives must hold the same bytes as
+// this build's, header time stamps aside.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -128,27 +132,48 @@ std::string slurp(const fs::path& p) {
 }
 
 struct figures {
-    double arc_c = 0, arc_x = 0, gz_c = 0, gz_x = 0;
+    double arc_c = 0, arc_x = 0, gz_c = 0, gz_x = 0, old_c = 0;
     std::uintmax_t in = 0, arc_out = 0, gz_out = 0;
 };
 
+// The archive less its first header's time stamp and header check, which
+// differ between two runs; a single member is compared whole otherwise.
+std::string without_time(std::string a) {
+    for (std::size_t i : {4u, 5u, 6u, 7u, 8u, 9u})
+        if (i < a.size()) a[i] = 0;
+    if (a.size() >= 2) {
+        const std::size_t check = 2 + (static_cast<unsigned char>(a[0]) | static_cast<unsigned char>(a[1]) << 8);
+        for (std::size_t i = check; i < check + 2 && i < a.size(); ++i) a[i] = 0;
+    }
+    return a;
+}
+
 // Best of three runs of each step.
-figures measure(const fs::path& dir, const std::string& name) {
+figures measure(const fs::path& dir, const std::string& name, const std::string& earlier) {
     const std::string arc = VELKOR_ARC;
     const fs::path input = dir / name, archive = dir / (name + ".arc"), gz = dir / (name + ".gz");
     const fs::path back = dir / (name + ".back"), gz_back = dir / (name + ".gzback");
     figures f;
     f.in = fs::file_size(input);
-    f.arc_c = f.arc_x = f.gz_c = f.gz_x = 1e9;
+    const fs::path old_archive = dir / (name + ".old.arc");
+    f.arc_c = f.arc_x = f.gz_c = f.gz_x = f.old_c = 1e9;
     for (int i = 0; i < 3; ++i) {
         fs::remove(archive);
         f.arc_c = std::min(f.arc_c, run({arc, "a", archive.string(), input.string()}).seconds);
+        if (!earlier.empty()) {
+            fs::remove(old_archive);
+            f.old_c = std::min(f.old_c, run({earlier, "a", old_archive.string(), input.string()}).seconds);
+        }
         f.arc_x = std::min(f.arc_x, run({arc, "p", archive.string(), name}, back.string()).seconds);
         f.gz_c = std::min(f.gz_c, run({"gzip", "-6", "-c", input.string()}, gz.string()).seconds);
         f.gz_x = std::min(f.gz_x, run({"gzip", "-d", "-c", gz.string()}, gz_back.string()).seconds);
     }
     if (slurp(back) != slurp(input) || slurp(gz_back) != slurp(input)) {
         std::fprintf(stderr, "%s: round trip failed\n", name.c_str());
+        std::exit(1);
+    }
+    if (!earlier.empty() && without_time(slurp(archive)) != without_time(slurp(old_archive))) {
+        std::fprintf(stderr, "%s: the earlier build wrote other bytes\n", name.c_str());
         std::exit(1);
     }
     f.arc_out = fs::file_size(archive);
@@ -162,6 +187,7 @@ double mbs(std::uintmax_t bytes, double s) { return bytes / 1e6 / s; }
 
 int main(int argc, char** argv) {
     const std::size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 8;
+    const std::string earlier = argc > 2 ? argv[2] : "";
     const std::size_t size = mb << 20;
     const fs::path dir = fs::temp_directory_path() / ("velkor-bench-archive-" + std::to_string(getpid()));
     fs::create_directories(dir);
@@ -178,15 +204,20 @@ int main(int argc, char** argv) {
     };
 
     std::printf("%zu MiB per kind; MB/s, best of 3, each a child process; ratio = output / input\n\n", mb);
-    std::printf("%-11s %12s %12s %12s %12s %10s %10s\n", "kind", "arc a MB/s", "gzip-6 MB/s", "arc p MB/s",
-                "gzip-d MB/s", "arc ratio", "gz ratio");
+    std::printf("%-11s %12s %12s %12s %12s %10s %10s%s\n", "kind", "arc a MB/s", "gzip-6 MB/s", "arc p MB/s",
+                "gzip-d MB/s", "arc ratio", "gz ratio", earlier.empty() ? "" : "  earlier a MB/s");
+    auto earlier_column = [&](const figures& f) {
+        if (!earlier.empty()) std::printf("  %14.1f", mbs(f.in, f.old_c));
+        std::printf("\n");
+    };
     figures total;
     for (const kind& k : kinds) {
         write(dir / k.name, gather(k.roots, k.wanted, size));
-        const figures f = measure(dir, k.name);
-        std::printf("%-11s %12.1f %12.1f %12.1f %12.1f %10.3f %10.3f\n", k.name, mbs(f.in, f.arc_c),
+        const figures f = measure(dir, k.name, earlier);
+        std::printf("%-11s %12.1f %12.1f %12.1f %12.1f %10.3f %10.3f", k.name, mbs(f.in, f.arc_c),
                     mbs(f.in, f.gz_c), mbs(f.in, f.arc_x), mbs(f.in, f.gz_x), double(f.arc_out) / f.in,
                     double(f.gz_out) / f.in);
+        earlier_column(f);
         total.in += f.in;
         total.arc_out += f.arc_out;
         total.gz_out += f.gz_out;
@@ -194,10 +225,12 @@ int main(int argc, char** argv) {
         total.arc_x += f.arc_x;
         total.gz_c += f.gz_c;
         total.gz_x += f.gz_x;
+        total.old_c += f.old_c;
     }
-    std::printf("%-11s %12.1f %12.1f %12.1f %12.1f %10.3f %10.3f\n", "all", mbs(total.in, total.arc_c),
+    std::printf("%-11s %12.1f %12.1f %12.1f %12.1f %10.3f %10.3f", "all", mbs(total.in, total.arc_c),
                 mbs(total.in, total.gz_c), mbs(total.in, total.arc_x), mbs(total.in, total.gz_x),
                 double(total.arc_out) / total.in, double(total.gz_out) / total.in);
+    earlier_column(total);
 
     // Peak memory for a small and a large file of the same kind of data.
     std::printf("\npeak RSS (KiB)   %10s %10s %10s %10s\n", "arc a", "arc p", "gzip -6", "gzip -d");
