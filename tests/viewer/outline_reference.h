@@ -234,6 +234,14 @@ inline NodeHandle build_node(build_state& s, NodeHandle parent, const char* chun
 
 }  // namespace outline_reference_detail
 
+// One level on its own, as the builder's build_node takes it: the element at
+// the start of the NUL-terminated chunk and its following siblings.
+inline NodeHandle reference_build_node(OutlineSink& sink, NodeHandle parent, int& depth, const char* chunk,
+                                       char* leaf_buffer, std::int8_t depth_limit) {
+    outline_reference_detail::build_state state{sink, depth, leaf_buffer, depth_limit};
+    return outline_reference_detail::build_node(state, parent, chunk);
+}
+
 // Clears the sink and builds the outline of text; returns the prolog node.
 inline NodeHandle reference_build_outline(OutlineSink& sink, const char* text, std::int8_t depth_limit) {
     namespace r = outline_reference_detail;

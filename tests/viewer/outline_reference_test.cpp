@@ -289,7 +289,11 @@ TEST(OutlineReference, GeneratedDocuments) {
             ++mismatches;
             continue;
         }
-        const std::string s = search_mismatch(model.outline, starts_for(model.outline, g), patterns_for(model.outline, g));
+        std::string s = search_mismatch(model.outline, starts_for(model.outline, g), patterns_for(model.outline, g));
+        // One level alone, from a tag somewhere in the document.
+        const std::string stripped = outline_reference_detail::strip_layout(text.c_str());
+        const std::size_t at = stripped.empty() ? std::string::npos : stripped.find('<', g.below(stripped.size()));
+        if (s.empty() && at != std::string::npos) s = level_mismatch(stripped.substr(at), depth_limit);
         if (!s.empty()) {
             ADD_FAILURE() << "document " << k << " (" << hex(text) << "): " << s;
             ++mismatches;
