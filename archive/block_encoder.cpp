@@ -1,5 +1,6 @@
 #include "archive/block_encoder.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -51,11 +52,19 @@ inline void emit(unsigned char byte) {
     }
 }
 
-unsigned bit_length(unsigned p) {
-    unsigned b = 0;
-    for (; p; p >>= 1) ++b;
-    return b;
+// The bit writer proper, inlined where the symbols are written.
+[[gnu::always_inline]] inline void write_bits(int n, unsigned x) {
+    if (n == 0) return;
+    bit_acc |= static_cast<std::uint64_t>(x & ((1u << n) - 1)) << (64 - bit_count - n);
+    bit_count += n;
+    while (bit_count >= 8) {
+        emit(static_cast<unsigned char>(bit_acc >> 56));
+        bit_acc <<= 8;
+        bit_count -= 8;
+    }
 }
+
+inline unsigned bit_length(unsigned p) { return static_cast<unsigned>(std::bit_width(p)); }
 
 int heap[arc_main_symbols + 2];
 int heap_size = 0;
@@ -148,8 +157,8 @@ void write_aux_lengths(int n, int nbit, int special) {
 
 inline void put_position(unsigned p) {
     const unsigned b = bit_length(p);
-    put_bits(aux_len[b], aux_code[b]);
-    if (b >= 2) put_bits(static_cast<int>(b - 1), p);
+    write_bits(aux_len[b], aux_code[b]);
+    if (b >= 2) write_bits(static_cast<int>(b - 1), p);
 }
 
 void send_block() {
@@ -190,11 +199,11 @@ void send_block() {
         else flags <<= 1;
         if (flags & 0x80) {
             const unsigned c = p[0] + 256u;
-            put_bits(main_len[c], main_code[c]);
+            write_bits(main_len[c], main_code[c]);
             put_position(static_cast<unsigned>(p[1]) << 8 | p[2]);
             p += 3;
         } else {
-            put_bits(main_len[*p], main_code[*p]);
+            write_bits(main_len[*p], main_code[*p]);
             ++p;
         }
     }
@@ -204,16 +213,7 @@ void send_block() {
 
 }  // namespace
 
-void put_bits(int n, unsigned x) {
-    if (n == 0) return;
-    bit_acc |= static_cast<std::uint64_t>(x & ((1u << n) - 1)) << (64 - bit_count - n);
-    bit_count += n;
-    while (bit_count >= 8) {
-        emit(static_cast<unsigned char>(bit_acc >> 56));
-        bit_acc <<= 8;
-        bit_count -= 8;
-    }
-}
+void put_bits(int n, unsigned x) { write_bits(n, x); }
 
 int build_tree(int n, std::uint16_t* freq, std::uint8_t* len) {
     std::memset(len, 0, static_cast<std::size_t>(n));

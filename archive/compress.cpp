@@ -54,8 +54,7 @@ int match_pos = 0;
 int free_node = 0;
 
 inline int bucket(int q, int ch) {
-    const std::uint32_t key = static_cast<std::uint32_t>(q) << 8 | static_cast<std::uint32_t>(ch);
-    return static_cast<int>((key * 2654435761u) >> (32 - bucket_bits)) + 2 * arc_window;
+    return ((q ^ ch << 6) & ((1 << bucket_bits) - 1)) + 2 * arc_window;
 }
 inline std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 

@@ -5,6 +5,7 @@
 // 64-bit bit buffer; past the member's data it reads zero bits.
 #include "archive/expand.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -26,6 +27,13 @@ constexpr int aux_bits = 8;    // code-length and position tables: the top 8 bit
 constexpr std::uint32_t ring_size = 16 * arc_window;
 constexpr std::uint32_t ring_mask = ring_size - 1;
 
+inline std::uint64_t load_be64(const unsigned char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
+}
+
 class bit_reader {
 public:
     void start(std::FILE* file, std::uint32_t length) {
@@ -41,9 +49,7 @@ public:
     void refill() {
         if (count_ > 56) return;
         if (end_ - p_ >= 8) {
-            std::uint64_t v = 0;
-            for (int i = 0; i < 8; ++i) v = v << 8 | p_[i];
-            bits_ |= v >> count_;
+            bits_ |= load_be64(p_) >> count_;
             p_ += (63 - count_) >> 3;
             count_ |= 56;
             return;
@@ -121,19 +127,28 @@ unsigned walk_tree(unsigned j, unsigned limit, int skip) {
 
 [[noreturn]] void past_alphabet() { arc_raise("Tábla hiba (1)"_w1250); }
 
+// The count of lengths that follow, at most nn. A count of 0 names the one
+// symbol of the table, which then takes no bits: the table is made here and
+// 0 returned.
+template <std::size_t L, std::size_t T>
+int read_length_count(int nn, int nbit, std::uint8_t (&len)[L], std::uint16_t (&table)[T]) {
+    const int n = static_cast<int>(dec->in.get(nbit));
+    if (n == 0) {
+        const unsigned s = dec->in.get(nbit);
+        if (s >= static_cast<unsigned>(nn)) past_alphabet();
+        std::memset(len, 0, sizeof len);
+        for (auto& e : table) e = static_cast<std::uint16_t>(s);
+    }
+    if (n > nn) past_alphabet();
+    return n;
+}
+
 // Lengths of the code-length or position alphabet; after the entry with index
 // special - 1, a 2-bit count of inserted zero lengths.
 void read_aux_lengths(int nn, int nbit, int special) {
     decoder_state& d = *dec;
-    const int n = static_cast<int>(d.in.get(nbit));
-    if (n == 0) {
-        const unsigned s = d.in.get(nbit);
-        if (s >= static_cast<unsigned>(nn)) past_alphabet();
-        std::memset(d.aux_len, 0, sizeof d.aux_len);
-        for (auto& e : d.aux_table) e = static_cast<std::uint16_t>(s);
-        return;
-    }
-    if (n > nn) past_alphabet();
+    const int n = read_length_count(nn, nbit, d.aux_len, d.aux_table);
+    if (n == 0) return;
     int i = 0;
     while (i < n) {
         d.in.refill();
@@ -152,15 +167,8 @@ void read_aux_lengths(int nn, int nbit, int special) {
 
 void read_main_lengths() {
     decoder_state& d = *dec;
-    const int n = static_cast<int>(d.in.get(9));
-    if (n == 0) {
-        const unsigned s = d.in.get(9);
-        if (s >= static_cast<unsigned>(arc_main_symbols)) past_alphabet();
-        std::memset(d.main_len, 0, sizeof d.main_len);
-        for (auto& e : d.main_table) e = static_cast<std::uint16_t>(s);
-        return;
-    }
-    if (n > arc_main_symbols) past_alphabet();
+    const int n = read_length_count(arc_main_symbols, 9, d.main_len, d.main_table);
+    if (n == 0) return;
     int i = 0;
     while (i < n) {
         d.in.refill();
@@ -233,10 +241,11 @@ void flush(const unsigned char* bytes, std::uint32_t count) {
 
 void expand_member() {
     std::unique_ptr<decoder_state> state(new (std::nothrow) decoder_state);
-    std::unique_ptr<unsigned char[]> ring(new (std::nothrow) unsigned char[ring_size]);
+    // Eight bytes beyond the ring take the overshoot of word-wise copies.
+    std::unique_ptr<unsigned char[]> ring(new (std::nothrow) unsigned char[ring_size + 8]);
     if (!state || !ring) arc_raise("Kevés a memória."_w1250);
     // History before the first byte reads as zeros.
-    std::memset(ring.get(), 0, ring_size);
+    std::memset(ring.get(), 0, ring_size + 8);
     dec = state.get();
     struct reset_dec {
         ~reset_dec() { dec = nullptr; }
@@ -262,15 +271,28 @@ void expand_member() {
         }
         std::uint32_t length = s - (256 - arc_min_match);
         produced += length;
-        std::uint32_t from = (i - read_position() - 1) & ring_mask;
-        // Byte by byte: a match may overlap the bytes it produces.
+        const std::uint32_t distance = read_position() + 1;
+        std::uint32_t from = (i - distance) & ring_mask;
+        if (from < i && i + length + 8 <= ring_size) {
+            // Clear of the ring's end: eight bytes at a time where the source
+            // stays behind the bytes being written (the last chunk may run up
+            // to 7 bytes into output not produced yet, which is rewritten).
+            unsigned char* dst = out + i;
+            const unsigned char* src = out + from;
+            if (distance >= 8) {
+                for (std::uint32_t k = 0; k < length; k += 8) std::memcpy(dst + k, src + k, 8);
+            } else {
+                for (std::uint32_t k = 0; k < length; ++k) dst[k] = src[k];
+            }
+            i += length;
+            continue;
+        }
+        // Byte by byte across the ring's end: a match may overlap the bytes it
+        // produces.
         while (length > 0) {
             const std::uint32_t room = ring_size - (i > from ? i : from);
             std::uint32_t n = length < room ? length : room;
             length -= n;
-            if (i - from >= 8 && i > from && n >= 8) {
-                for (; n >= 8; n -= 8, i += 8, from += 8) std::memcpy(out + i, out + from, 8);
-            }
             for (; n > 0; --n) out[i++] = out[from++];
             from &= ring_mask;
             if (i == ring_size) {

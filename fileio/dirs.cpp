@@ -63,6 +63,17 @@ bool ends_with(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+// Whether a path names its file from a root: "\\server", "C:\" on Windows;
+// on POSIX a leading separator of either kind.
+bool is_absolute(std::string_view path) {
+    if (!path.empty() && is_separator(path[0])) return true;
+#ifdef _WIN32
+    return path.size() >= 3 && path[1] == ':' && is_separator(path[2]);
+#else
+    return false;
+#endif
+}
+
 template <class Keep>
 std::unique_ptr<find_record[]> listing(const char* pattern, int& count, Keep keep) {
     std::vector<find_record> found;
@@ -139,9 +150,11 @@ private:
     static void unpack(const std::string& packed, const std::string& target_path) {
         const std::string folder(folder_of(target_path));
         const std::string saved = platform::current_folder();
+        // The packed file's path must still lead to it from the target folder.
+        std::string archive = is_absolute(packed) ? packed : joined(saved, packed);
         if (!platform::set_current_folder(folder.empty() ? std::string(1, separator).c_str() : folder.c_str()))
             return;
-        std::string program = "pack", command = "x", archive = packed,
+        std::string program = "pack", command = "x",
                     member = target_path.substr(folder.size() + (folder.size() < target_path.size() ? 1 : 0));
         char* argv[] = {program.data(), command.data(), archive.data(), member.data(), nullptr};
         arc_command(4, argv);
@@ -222,7 +235,10 @@ std::unique_ptr<find_record[]> dirs::list_images(const char* pattern, const char
 
 int dirs::copy_tree(platform::progress_target* progress, const char* source, const char* suffix,
                     const char* target) {
-    tree_copy walk(source ? source : "", suffix ? suffix : "", target ? target : "", progress);
+    // An empty source would make the pattern of the drive's root: the whole
+    // disk would be copied for a missing argument.
+    if (!source || !*source) return 1;
+    tree_copy walk(source, suffix ? suffix : "", target ? target : "", progress);
     const std::uint64_t total = walk.count();
     if (progress) {
         progress->set_range(0, 100);

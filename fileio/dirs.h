@@ -69,7 +69,8 @@ public:
     // unpacked: its member named as the file without the suffix is extracted
     // into the target folder. Folders whose names begin with '.' and links
     // to folders are not walked. Failed copies and extractions are passed
-    // over; the result is always 1.
+    // over; the result is always 1. An empty source copies nothing (it would
+    // name the root of the drive).
     static int copy_tree(platform::progress_target* progress, const char* source, const char* suffix,
                          const char* target);
     // Deletes everything the pattern lists: files, and folders (not beginning

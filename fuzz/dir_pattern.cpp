@@ -6,20 +6,17 @@
 #include <fstream>
 #include <string>
 
-#include <stdlib.h>
-
+#include "fuzz/scratch_folder.h"
 #include "platform/dir_search.h"
 
 namespace {
 
 const std::string& folder() {
     static const std::string path = [] {
-        char name[] = "/tmp/velkor-fuzz-dir-XXXXXX";
-        const char* made = ::mkdtemp(name);
-        if (!made) std::abort();
+        const std::string made = make_scratch_folder("velkor-fuzz-dir-");
         for (const char* file : {"a.txt", "b.TXT", "abc", "a.b.txt", ".hidden", "x.tar.gz", "readme"})
-            std::ofstream(std::string(made) + "/" + file) << "x";
-        return std::string(made);
+            std::ofstream(made + "/" + file) << "x";
+        return made;
     }();
     return path;
 }

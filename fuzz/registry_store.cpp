@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
-
+#include "fuzz/scratch_folder.h"
 #include "platform/registry.h"
 
 using namespace velkor::platform;
@@ -14,12 +13,7 @@ using namespace velkor::platform;
 namespace {
 
 const std::string& folder() {
-    static const std::string path = [] {
-        char name[] = "/tmp/velkor-fuzz-registry-XXXXXX";
-        const char* made = ::mkdtemp(name);
-        if (!made) std::abort();
-        return std::string(made);
-    }();
+    static const std::string path = make_scratch_folder("velkor-fuzz-registry-");
     return path;
 }
 
@@ -33,14 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fclose(f);
     }
     registry_key key = nullptr;
-    if (reg_open_key(hkey_current_user(), "Software\\VelkorTest", &key) == error_success) {
+    if (registry_open(hkey_current_user(), "Software\\VelkorTest", &key) == error_success) {
         char buffer[256];
         std::uint32_t type = 0, n = sizeof buffer;
-        reg_query_value(key, "v", &type, buffer, &n);
-        reg_set_value(key, "w", reg_sz, "x", 2);
-        reg_close_key(key);
+        registry_query(key, "v", &type, buffer, &n);
+        registry_set(key, "w", reg_sz, "x", 2);
+        registry_close(key);
     }
     std::uint32_t n = 0;
-    reg_query_value(hkey_current_user(), "", nullptr, nullptr, &n);
+    registry_query(hkey_current_user(), "", nullptr, nullptr, &n);
     return 0;
 }

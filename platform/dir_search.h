@@ -87,7 +87,10 @@ public:
     bool close();
 
 private:
-    std::unique_ptr<dir_search_state> state_;
+    struct state_deleter {
+        void operator()(dir_search_state* state) const;  // frees only; close() ends the search
+    };
+    std::unique_ptr<dir_search_state, state_deleter> state_;
     find_data entry_{};
     bool found_ = false;
 };

@@ -54,33 +54,33 @@ inline constexpr std::uint32_t reg_dword = 4;
 // (RegCreateKeyA); subkey names are separated by '\'. A null or empty
 // subkey gives root itself. On success *out is a key the caller closes; on
 // failure *out is left as it was.
-long reg_create_key(registry_key root, const char* subkey, registry_key* out);
+long registry_create(registry_key root, const char* subkey, registry_key* out);
 
 // The same for a key that must exist (RegOpenKeyA): error_file_not_found
 // when it does not.
-long reg_open_key(registry_key root, const char* subkey, registry_key* out);
+long registry_open(registry_key root, const char* subkey, registry_key* out);
 
 // Closes a key (RegCloseKey). Closing a predefined root is harmless.
-long reg_close_key(registry_key key);
+long registry_close(registry_key key);
 
 // Sets a value (RegSetValueExA): name null or empty is the key's default
 // value. The bytes are stored as they are, with their type.
-long reg_set_value(registry_key key, const char* name, std::uint32_t type, const void* data,
+long registry_set(registry_key key, const char* name, std::uint32_t type, const void* data,
                    std::uint32_t size);
 
 // Reads a value (RegQueryValueExA). type and size may be null; with data
 // null only the type and size are asked. When data is given, *size is its
 // capacity: a larger value gives error_more_data with *size set to the
 // size needed and data unchanged. On success *size is the value's size.
-long reg_query_value(registry_key key, const char* name, std::uint32_t* type, void* data,
+long registry_query(registry_key key, const char* name, std::uint32_t* type, void* data,
                      std::uint32_t* size);
 
 // Deletes a value (RegDeleteValueA).
-long reg_delete_value(registry_key key, const char* name);
+long registry_delete_value(registry_key key, const char* name);
 
 // Deletes subkey of root with all the keys and values below it
 // (RegDeleteTreeA); for clearing a test key.
-long reg_delete_tree(registry_key root, const char* subkey);
+long registry_delete_tree(registry_key root, const char* subkey);
 
 // POSIX: keeps the store in `folder` (a library path) from the next call on,
 // for every key, open ones included; tests use a scratch folder. An empty

@@ -14,7 +14,8 @@ std::FILE* open_stream(const char* path, const char* mode);
 
 // Creates a new empty file in the folder of `beside` (the current folder
 // when it names none) under a name no other process can guess or has taken,
-// and opens it for binary writing. Returns the stream and sets `path`; null
+// with the access rights of `beside` when that exists, and opens it for
+// binary writing. Returns the stream and sets `path`; null
 // when no file could be created. The file is the caller's to remove.
 std::FILE* create_temp_beside(const char* beside, std::string& path);
 

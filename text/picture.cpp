@@ -45,16 +45,19 @@ std::string date_layout(const char* source) {
     std::string out;
     if (n == 0) return out;
     const std::size_t limit = static_cast<std::size_t>(n < 5 ? n : n <= 6 ? n + 1 : n + 2);
-    int year = 0, month = 0, day = 0;
+    // Each letter takes the next digit of its part: YYYY at 0, MM at 4, DD at 6.
+    int taken[3] = {0, 0, 0};
+    const auto next_digit = [&](int part, int first, int count) {
+        const int position = taken[part] < count ? first + taken[part]++ : n;
+        return position < n ? source[position] : ' ';  // a digit the source lacks shows as a space
+    };
     for (const char* f = setting_value(SET_DATEFORMAT); *f != '\0' && out.size() < limit; ++f) {
-        int position = -2;  // a character of the layout itself
-        if (*f == 'Y') position = year++ < 4 ? year - 1 : -1;
-        else if (*f == 'M') position = month++ < 2 ? 4 + month - 1 : -1;
-        else if (*f == 'D') position = day++ < 2 ? 6 + day - 1 : -1;
-        if (position == -2)
-            out += *f;
-        else  // a digit the source does not hold shows as a space
-            out += position >= 0 && position < n ? source[position] : ' ';
+        switch (*f) {
+            case 'Y': out += next_digit(0, 0, 4); break;
+            case 'M': out += next_digit(1, 4, 2); break;
+            case 'D': out += next_digit(2, 6, 2); break;
+            default: out += *f; break;
+        }
     }
     return out;
 }

@@ -1,5 +1,5 @@
 // velkor-arc COMMAND ARCHIVE NAME...: one archiver command, as arc_command
-// runs it, from a terminal. `v ARCHIVE` lists the members.
+// runs it, from a terminal. `v ARCHIVE [NAME...]` lists the members.
 //
 // Exit status: 0 when the command ran to its end, 1 when an archiver error was
 // reported on standard error, 2 for a usage error.
@@ -21,21 +21,14 @@ using namespace velkor;
 
 // Text between the library (Windows-1250) and the terminal: UTF-8 on POSIX,
 // the ANSI code page itself on Windows.
-std::string to_terminal(const char* text) {
 #ifdef _WIN32
-    return text;
+constexpr bool terminal_is_utf8 = false;
 #else
-    return platform::ansi_to_utf8(text);
+constexpr bool terminal_is_utf8 = true;
 #endif
-}
 
-std::string from_terminal(const char* text) {
-#ifdef _WIN32
-    return text;
-#else
-    return platform::utf8_to_ansi(text);
-#endif
-}
+std::string to_terminal(const char* text) { return terminal_is_utf8 ? platform::ansi_to_utf8(text) : text; }
+std::string from_terminal(const char* text) { return terminal_is_utf8 ? platform::utf8_to_ansi(text) : text; }
 
 void report(const char* caption, const char* text) {
     std::fflush(stdout);
@@ -45,7 +38,7 @@ void report(const char* caption, const char* text) {
 int usage() {
     std::fputs(
         "usage: velkor-arc COMMAND ARCHIVE NAME...\n"
-        "       velkor-arc v ARCHIVE\n"
+        "       velkor-arc v ARCHIVE [NAME...]\n"
         "COMMAND: a add files, x extract, r replace from the current folder,\n"
         "         d delete, p print to standard output, l walk the members;\n"
         "         v lists the members of ARCHIVE.\n"
@@ -71,7 +64,10 @@ void list_member() {
                 arc.file_crc);
 }
 
-int list(const char* path) {
+// Lists the members, or those matching any of the patterns (given in any case).
+int list(const char* path, std::vector<std::string>& patterns) {
+    std::vector<char*> argv = {nullptr, nullptr, nullptr};
+    for (auto& p : patterns) argv.push_back(platform::ansi_lower(p.data()));
     arc.archive = platform::open_stream(path, "rb");
     if (!arc.archive) {
         report("Tömörítő hiba!"_w1250, "Nem tudom megnyitni a fájlt 2"_w1250);
@@ -83,7 +79,7 @@ int list(const char* path) {
         std::printf("%-24s %-6s %10s %10s %7s  %-19s  %s\n", "Name", "Method", "Packed", "Size", "Ratio",
                     "Date and time", "CRC");
         while (arc_read_header()) {
-            list_member();
+            if (patterns.empty() || arc_search(static_cast<int>(argv.size()), argv.data())) list_member();
             arc_skip_data();
         }
     } catch (const arc_error& e) {
@@ -101,7 +97,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) args.push_back(from_terminal(argv[i]));
 
-    if (argc == 3 && (args[1] == "v" || args[1] == "V")) return list(args[2].c_str());
+    if (argc >= 3 && (args[1] == "v" || args[1] == "V")) {
+        std::vector<std::string> patterns(args.begin() + 3, args.end());
+        return list(args[2].c_str(), patterns);
+    }
     if (argc < 4) return usage();
 
     std::vector<char*> pointers;

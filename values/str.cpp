@@ -54,7 +54,7 @@ namespace {
 
 const char* or_empty(const char* text) { return text != nullptr ? text : ""; }
 
-int length_of(const char* text) { return static_cast<int>(std::strlen(text)); }
+long long length_of(const char* text) { return static_cast<long long>(std::strlen(text)); }
 
 // A new buffer of length + 1 bytes; lengths beyond the 32-bit field do not exist.
 char* allocate(long long length) {
@@ -87,10 +87,10 @@ Str::Str() : text_length_(0), text_(allocate(0)) {}
 
 Str::Str(const char* text) : text_length_(0), text_(nullptr) {
     text = or_empty(text);
-    const int n = length_of(text);
+    const long long n = length_of(text);
     text_ = allocate(n);
     std::memcpy(text_, text, static_cast<std::size_t>(n));
-    text_length_ = n;
+    text_length_ = static_cast<int>(n);
 }
 
 Str::Str(const Str& other) : text_length_(other.text_length_), text_(allocate(other.text_length_)) {
@@ -103,12 +103,16 @@ Str::Str(int n) : text_length_(std::max(n, 0)), text_(allocate(text_length_)) {
 
 Str::~Str() { delete[] text_; }
 
-void Str::replace_text(const char* bytes, int length) {
-    char* fresh = allocate(length);
-    std::memcpy(fresh, bytes, static_cast<std::size_t>(length));  // may come from the old buffer
+void Str::adopt(char* fresh, int length) {
     delete[] text_;
     text_ = fresh;
     text_length_ = length;
+}
+
+void Str::replace_text(const char* bytes, long long length) {
+    char* fresh = allocate(length);
+    std::memcpy(fresh, bytes, static_cast<std::size_t>(length));  // may come from the old buffer
+    adopt(fresh, static_cast<int>(length));
 }
 
 Str& Str::operator=(const Str& other) {
@@ -143,9 +147,7 @@ Str& Str::operator+=(const Str& other) {
     const std::size_t a = std::strlen(text_);
     std::memcpy(fresh, text_, a);
     std::memcpy(fresh + a, other.text_, std::strlen(other.text_));
-    delete[] text_;
-    text_ = fresh;
-    text_length_ = static_cast<int>(length);
+    adopt(fresh, static_cast<int>(length));
     return *this;
 }
 
@@ -155,9 +157,7 @@ Str& Str::operator+=(const char* text) {
     char* fresh = allocate(static_cast<long long>(a) + static_cast<long long>(b));
     std::memcpy(fresh, text_, a);
     std::memcpy(fresh + a, text, b);
-    delete[] text_;
-    text_ = fresh;
-    text_length_ = length_of(text_);
+    adopt(fresh, static_cast<int>(a + b));
     return *this;
 }
 
@@ -259,57 +259,29 @@ const char* Str::truncate(int pos) {
     return text_;
 }
 
-const char* Str::pad_left(int w, char ch) {
+// A new text of exactly w characters of ch, with the text placed in it when
+// it fits, or the text's first w characters when it does not.
+const char* Str::field(int w, char ch, placement where) {
     w = std::max(w, 0);
     char* fresh = allocate(w);
-    if (text_length_ <= w) {
-        const int pad = w - text_length_;
-        std::memset(fresh, ch, static_cast<std::size_t>(pad));
-        std::memcpy(fresh + pad, text_, static_cast<std::size_t>(text_length_));
-    } else {
-        std::memcpy(fresh, text_, static_cast<std::size_t>(w));
+    std::memset(fresh, ch, static_cast<std::size_t>(w));
+    if (where != placement::none) {
+        const int room = w - text_length_;
+        if (room >= 0) {
+            const int at = where == placement::right ? room : where == placement::middle ? room / 2 : 0;
+            std::memcpy(fresh + at, text_, static_cast<std::size_t>(text_length_));
+        } else {
+            std::memcpy(fresh, text_, static_cast<std::size_t>(w));
+        }
     }
-    delete[] text_;
-    text_ = fresh;
-    text_length_ = w;
+    adopt(fresh, w);
     return text_;
 }
 
-const char* Str::pad_right(int w, char ch) {
-    w = std::max(w, 0);
-    char* fresh = allocate(w);
-    const int kept = std::min(text_length_, w);
-    std::memcpy(fresh, text_, static_cast<std::size_t>(kept));
-    std::memset(fresh + kept, ch, static_cast<std::size_t>(w - kept));
-    delete[] text_;
-    text_ = fresh;
-    text_length_ = w;
-    return text_;
-}
-
-const char* Str::center(int w, char ch) {
-    w = std::max(w, 0);
-    char* fresh = allocate(w);
-    std::memset(fresh, ch, static_cast<std::size_t>(w));
-    if (text_length_ < w)
-        std::memcpy(fresh + (w - text_length_) / 2, text_, static_cast<std::size_t>(text_length_));
-    else
-        std::memcpy(fresh, text_, static_cast<std::size_t>(w));
-    delete[] text_;
-    text_ = fresh;
-    text_length_ = w;
-    return text_;
-}
-
-const char* Str::fill(int w, char ch) {
-    w = std::max(w, 0);
-    char* fresh = allocate(w);
-    std::memset(fresh, ch, static_cast<std::size_t>(w));
-    delete[] text_;
-    text_ = fresh;
-    text_length_ = w;
-    return text_;
-}
+const char* Str::pad_left(int w, char ch) { return field(w, ch, placement::right); }
+const char* Str::pad_right(int w, char ch) { return field(w, ch, placement::left); }
+const char* Str::center(int w, char ch) { return field(w, ch, placement::middle); }
+const char* Str::fill(int w, char ch) { return field(w, ch, placement::none); }
 
 Str& Str::interleave(char ch) {
     if (text_length_ <= 0) return *this;
@@ -319,9 +291,7 @@ Str& Str::interleave(char ch) {
         fresh[2 * static_cast<long long>(i)] = text_[i];
         if (i + 1 < text_length_) fresh[2 * static_cast<long long>(i) + 1] = ch;
     }
-    delete[] text_;
-    text_ = fresh;
-    text_length_ = static_cast<int>(length);
+    adopt(fresh, static_cast<int>(length));
     return *this;
 }
 
@@ -330,13 +300,13 @@ const char* Str::to_lower() { return hun_lower(text_); }
 
 const char* Str::trim_left() {
     trim_left_copy(text_, text_);
-    text_length_ = length_of(text_);
+    text_length_ = static_cast<int>(length_of(text_));
     return text_;
 }
 
 const char* Str::trim_right() {
     trim_right_copy(text_, text_);
-    text_length_ = length_of(text_);
+    text_length_ = static_cast<int>(length_of(text_));
     return text_;
 }
 

@@ -109,7 +109,10 @@ public:
     static constexpr int line_result_size = 512;
 
 private:
-    void replace_text(const char* bytes, int length);  // a new buffer of exactly length + 1
+    void replace_text(const char* bytes, long long length);  // a new buffer of exactly length + 1
+    void adopt(char* fresh, int length);              // frees the old buffer
+    enum class placement { left, middle, right, none };
+    const char* field(int w, char ch, placement where);
     long long leading_integer() const;
     Str& set_integer(long long value);
     int ordering(const char* other) const;

@@ -4,42 +4,66 @@
 #include <limits>
 
 namespace velkor {
+namespace {
+constexpr std::uint32_t depth_limit = (1u << 28) - 1;
+}
 
 void memory_outline::clear_all() {
-    nodes_.clear();
-    arena_.clear();
+    node_blocks_.clear();
+    count_ = 0;
+    text_blocks_.clear();
+    text_block_ = 0;
+    text_used_ = text_block_size;
     first_top_ = last_top_ = 0;
     first_visible_ = NodeHandle();
+}
+
+char* memory_outline::text_room(std::size_t length, std::uint32_t& block, std::uint32_t& offset) {
+    if (length > text_block_size / 4) {
+        text_blocks_.emplace_back(new char[length]);
+        block = static_cast<std::uint32_t>(text_blocks_.size() - 1);
+        offset = 0;
+        return text_blocks_.back().get();
+    }
+    if (text_used_ + length > text_block_size) {
+        text_blocks_.emplace_back(new char[text_block_size]);
+        text_block_ = static_cast<std::uint32_t>(text_blocks_.size() - 1);
+        text_used_ = 0;
+    }
+    block = text_block_;
+    offset = static_cast<std::uint32_t>(text_used_);
+    text_used_ += length;
+    return text_blocks_[text_block_].get() + offset;
 }
 
 NodeHandle memory_outline::insert_node(NodeHandle parent, const char* text, int image, int, bool has_children) {
     if (fail_after_ == 0) return NodeHandle();
     if (fail_after_ > 0) --fail_after_;
     if (fail_once_after_ >= 0 && fail_once_after_-- == 0) return NodeHandle();
-    if (!parent.is_null() && get(parent) == nullptr) return NodeHandle();
+    const node* parent_node = get(parent);
+    if (!parent.is_null() && parent_node == nullptr) return NodeHandle();
     const std::size_t length = std::strlen(text);
-    if (nodes_.size() >= std::numeric_limits<std::uint32_t>::max() - 1 ||
-        arena_.size() + length > std::numeric_limits<std::uint32_t>::max())
+    if (count_ >= std::numeric_limits<std::uint32_t>::max() - 1 || length > std::numeric_limits<std::uint32_t>::max() ||
+        (parent_node && parent_node->depth == depth_limit))
         return NodeHandle();
 
-    const auto index = static_cast<std::uint32_t>(nodes_.size());
-    const auto parent_id = static_cast<std::uint32_t>(parent.value());
     node n{};
-    n.parent = parent_id;
-    n.text_offset = static_cast<std::uint32_t>(arena_.size());
+    n.parent = static_cast<std::uint32_t>(parent.value());
     n.text_length = static_cast<std::uint32_t>(length);
-    n.depth = parent_id ? nodes_[parent_id - 1].depth + 1 : 0;
-    n.image = static_cast<std::uint8_t>(image);
+    n.depth = parent_node ? parent_node->depth + 1 : 0;
+    n.image = static_cast<std::uint32_t>(image) & 3;
     n.has_children = has_children;
-    arena_.append(text, length);
-    nodes_.push_back(n);
+    if (length) std::memcpy(text_room(length, n.text_block, n.text_offset), text, length);
+    if ((count_ >> node_block_bits) == node_blocks_.size())
+        node_blocks_.emplace_back(new node[std::size_t{1} << node_block_bits]);
+    slot(count_) = n;
 
-    const std::uint32_t id = index + 1;
-    std::uint32_t& last = parent_id ? nodes_[parent_id - 1].last_child : last_top_;
+    const auto id = static_cast<std::uint32_t>(++count_);
+    std::uint32_t& last = n.parent ? slot(n.parent - 1).last_child : last_top_;
     if (last)
-        nodes_[last - 1].next_sibling = id;
-    else if (parent_id)
-        nodes_[parent_id - 1].first_child = id;
+        slot(last - 1).next_sibling = id;
+    else if (n.parent)
+        slot(n.parent - 1).first_child = id;
     else
         first_top_ = id;
     last = id;
@@ -47,7 +71,7 @@ NodeHandle memory_outline::insert_node(NodeHandle parent, const char* text, int 
 }
 
 void memory_outline::expand_node(NodeHandle handle) {
-    if (const node* n = get(handle)) nodes_[n - nodes_.data()].expanded = true;
+    if (get(handle)) slot(handle.value() - 1).expanded = true;
 }
 
 void memory_outline::make_first_visible(NodeHandle handle) {
@@ -56,7 +80,7 @@ void memory_outline::make_first_visible(NodeHandle handle) {
 
 const memory_outline::node* memory_outline::get(NodeHandle handle) const {
     const std::uintptr_t id = handle.value();
-    return id >= 1 && id <= nodes_.size() ? &nodes_[id - 1] : nullptr;
+    return id >= 1 && id <= count_ ? &slot(id - 1) : nullptr;
 }
 
 NodeHandle memory_outline::first_child(NodeHandle handle) const {
@@ -77,23 +101,23 @@ NodeHandle memory_outline::parent_of(NodeHandle handle) const {
 char* memory_outline::node_text(NodeHandle handle, char* buffer, int capacity) const {
     if (capacity <= 0) return buffer;
     buffer[0] = '\0';
-    if (const node* n = get(handle)) {
-        std::size_t length = n->text_length;
-        if (length > static_cast<std::size_t>(capacity - 1)) length = static_cast<std::size_t>(capacity - 1);
-        std::memcpy(buffer, arena_.data() + n->text_offset, length);
+    if (get(handle)) {
+        const std::string_view t = text(handle.value() - 1);
+        const std::size_t length = t.size() < static_cast<std::size_t>(capacity - 1) ? t.size() : capacity - 1;
+        std::memcpy(buffer, t.data(), length);
         buffer[length] = '\0';
     }
     return buffer;
 }
 
 std::string_view memory_outline::text(std::size_t index) const {
-    const node& n = nodes_[index];
-    return std::string_view(arena_).substr(n.text_offset, n.text_length);
+    const node& n = slot(index);
+    if (n.text_length == 0) return std::string_view();
+    return std::string_view(text_blocks_[n.text_block].get() + n.text_offset, n.text_length);
 }
 
 std::int64_t memory_outline::index_of(NodeHandle handle) const {
-    const node* n = get(handle);
-    return n ? n - nodes_.data() : -1;
+    return get(handle) ? static_cast<std::int64_t>(handle.value() - 1) : -1;
 }
 
 }  // namespace velkor

@@ -1,8 +1,10 @@
 // An outline kept in memory: the sink the tools, the terminal viewer and the
-// tests build into, and the view the search reads. Nodes live in one array
-// and their texts in one arena, so a million nodes cost a few allocations.
+// tests build into, and the view the search reads. Nodes and texts live in
+// blocks that are never moved, so a million nodes cost few allocations and
+// growing never holds the outline twice.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +20,13 @@ public:
         std::uint32_t first_child;   // index + 1; 0 for none
         std::uint32_t last_child;
         std::uint32_t next_sibling;
-        std::uint32_t text_offset;   // into the arena
+        std::uint32_t text_block;    // the text's arena block
+        std::uint32_t text_offset;   // and its place in it
         std::uint32_t text_length;
-        std::uint32_t depth;         // 0 for the top level
-        std::uint8_t image;
-        bool has_children;
-        bool expanded;               // expand_node was called at least once
+        std::uint32_t depth : 28;    // 0 for the top level
+        std::uint32_t image : 2;
+        std::uint32_t has_children : 1;
+        std::uint32_t expanded : 1;  // expand_node was called at least once
     };
 
     // OutlineSink
@@ -39,8 +42,8 @@ public:
     char* node_text(NodeHandle node, char* buffer, int capacity) const override;
 
     // Nodes in insertion order: index i has the handle handle_of(i).
-    std::size_t size() const { return nodes_.size(); }
-    const node& at(std::size_t index) const { return nodes_[index]; }
+    std::size_t size() const { return count_; }
+    const node& at(std::size_t index) const { return slot(index); }
     std::string_view text(std::size_t index) const;
     static NodeHandle handle_of(std::size_t index) { return NodeHandle(index + 1); }
     // The index of a handle, or -1 for the null handle or a handle of none.
@@ -57,10 +60,21 @@ public:
     void fail_once_after(long long attempts) { fail_once_after_ = attempts; }
 
 private:
-    const node* get(NodeHandle handle) const;
+    static constexpr unsigned node_block_bits = 12;                 // 4096 nodes a block
+    static constexpr std::size_t text_block_size = std::size_t{1} << 20;
 
-    std::vector<node> nodes_;
-    std::string arena_;
+    const node* get(NodeHandle handle) const;
+    node& slot(std::size_t index) const {
+        return node_blocks_[index >> node_block_bits][index & ((std::size_t{1} << node_block_bits) - 1)];
+    }
+    // A place for a text of this length; a long text gets a block of its own.
+    char* text_room(std::size_t length, std::uint32_t& block, std::uint32_t& offset);
+
+    std::vector<std::unique_ptr<node[]>> node_blocks_;
+    std::size_t count_ = 0;
+    std::vector<std::unique_ptr<char[]>> text_blocks_;
+    std::uint32_t text_block_ = 0;   // the block being filled
+    std::size_t text_used_ = text_block_size;
     std::uint32_t first_top_ = 0;
     std::uint32_t last_top_ = 0;
     NodeHandle first_visible_;

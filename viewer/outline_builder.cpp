@@ -1,6 +1,7 @@
 #include "viewer/outline_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -24,6 +25,7 @@ const NodeHandle nothing_failed(std::numeric_limits<std::uintptr_t>::max());
 bool is_line_break_or_tab(char c) { return c == '\r' || c == '\n' || c == '\t'; }
 bool is_layout(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; }
 bool ends_name(char c) { return c == ' ' || c == '\t'; }
+bool is_markup_or_end(char c) { return c == '<' || c == '>' || c == '\0'; }
 
 // ---------------------------------------------------------------------------
 // One tag and the pattern of its closing tag.
@@ -132,6 +134,7 @@ public:
         for (const std::uint32_t id : ids) ++offsets_[id + 1];
         for (std::size_t k = 1; k < offsets_.size(); ++k) offsets_[k] += offsets_[k - 1];
         positions_.resize(ids.size());
+        cursors_.assign(keys_.size(), 0);
         std::vector<std::uint32_t> fill(offsets_.begin(), offsets_.end() - 1);
         for (std::size_t k = 0; k < ids.size(); ++k) positions_[fill[ids[k]]++] = positions[k];
     }
@@ -147,13 +150,23 @@ public:
         }
     }
 
-    // The first occurrence of the key at or after pos.
-    std::uint32_t first_from(std::uint32_t id, std::size_t pos) const {
-        const std::uint32_t* first = positions_.data() + offsets_[id];
-        const std::uint32_t* last = positions_.data() + offsets_[id + 1];
-        const std::uint32_t* it = std::lower_bound(first, last, pos);
-        return it == last ? none : *it;
+    // Whether the text has the form of a key (and so can be found here).
+    static bool is_key(std::string_view text) {
+        if (text.size() < 2 || text.size() >= outline_buffer_size || text.front() != '<' || text.back() != '>')
+            return false;
+        for (std::size_t k = 1; k + 1 < text.size(); ++k)
+            if (stops_key(text[k])) return false;
+        return true;
     }
+
+    // The first occurrence of the key at or after pos.
+    std::uint32_t first_from(std::uint32_t id, std::size_t pos) {
+        const std::size_t k = occurrence_from(id, pos);
+        return k < offsets_[id + 1] - offsets_[id] ? positions_[offsets_[id] + k] : none;
+    }
+
+    // The occurrence after the one at pos.
+    std::uint32_t next_after(std::uint32_t id, std::size_t pos) { return first_from(id, pos + 1); }
 
     // For the start key occurring at pos: the closing key where a count that
     // adds one for every start key and takes one off for every closing key
@@ -184,7 +197,7 @@ public:
                 }
             }
         }
-        const std::size_t k = static_cast<std::size_t>(std::lower_bound(starts, starts + start_count, pos) - starts);
+        const std::size_t k = occurrence_from(start_id, pos);
         return k < start_count && starts[k] == pos ? match[k] : none;
     }
 
@@ -195,15 +208,48 @@ private:
         std::uint64_t hash;
     };
 
-    static bool stops_key(char c) { return c == '<' || c == '>' || c == ' ' || c == '\t'; }
+    static bool stops_key(char c) { return key_stops[static_cast<unsigned char>(c)]; }
+    static constexpr auto key_stops = [] {
+        std::array<bool, 256> stops{};
+        stops['<'] = stops['>'] = stops[' '] = stops['\t'] = true;
+        return stops;
+    }();
 
+    // Eight bytes at a time: keys are short and hashed once per tag.
     static std::uint64_t hash(const char* key, std::size_t length) {
-        std::uint64_t h = 0xcbf29ce484222325u;
-        for (std::size_t k = 0; k < length; ++k) h = (h ^ static_cast<unsigned char>(key[k])) * 0x100000001b3u;
+        std::uint64_t h = 0x9E3779B97F4A7C15u ^ length;
+        for (; length >= 8; key += 8, length -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, key, 8);
+            h = (h ^ word) * 0xFF51AFD7ED558CCDu;
+            h ^= h >> 32;
+        }
+        if (length > 0) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, key, length);
+            h = (h ^ word) * 0xC4CEB9FE1A85EC53u;
+        }
         return h ^ (h >> 29);
     }
 
     std::size_t mask() const { return slots_.size() - 1; }
+
+    // The number of the key's first occurrence at or after pos. The walk
+    // asks with growing positions, so it starts from where the last question
+    // about the key ended instead of searching all its occurrences.
+    std::size_t occurrence_from(std::uint32_t id, std::size_t pos) {
+        const std::uint32_t* first = positions_.data() + offsets_[id];
+        const std::uint32_t* last = positions_.data() + offsets_[id + 1];
+        const std::uint32_t* it = first + cursors_[id];
+        if (it > first && it[-1] >= pos) {
+            it = std::lower_bound(first, it, pos);
+        } else {
+            for (int step = 0; step < 8 && it < last && *it < pos; ++step) ++it;
+            if (it < last && *it < pos) it = std::lower_bound(it, last, pos);
+        }
+        cursors_[id] = static_cast<std::uint32_t>(it - first);
+        return cursors_[id];
+    }
 
     std::uint32_t intern(std::uint32_t pos, std::uint32_t length) {
         if ((keys_.size() + 1) * 2 > slots_.size()) grow();
@@ -237,27 +283,32 @@ private:
     std::vector<entry> keys_;
     std::vector<std::uint32_t> offsets_;    // per key id, into positions_
     std::vector<std::uint32_t> positions_;  // grouped by key, ascending
+    std::vector<std::uint32_t> cursors_;    // per key: where the last lookup ended
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> matches_;
 };
 
-// The first occurrence of one pattern from a position on, remembered. The
-// builder asks with positions that never go back, so a pattern that does not
-// occur is searched for once, not once per sibling.
+// The first occurrence of one pattern in [from, end), remembered. The
+// builder asks with positions that never go back, so a pattern that is
+// missing from a chunk is searched for once, not once per sibling.
 class remembered_search {
 public:
-    std::size_t find(std::string_view text, std::string_view pattern, std::size_t from) {
-        if (!valid_ || pattern != pattern_ || from < from_ || (found_ != npos && found_ < from)) {
-            pattern_.assign(pattern);
-            from_ = from;
-            found_ = text.find(pattern, from);
-            valid_ = true;
+    std::size_t find(std::string_view text, std::string_view pattern, std::size_t from, std::size_t end) {
+        if (valid_ && pattern == pattern_ && from_ <= from) {
+            if (found_ != npos && found_ >= from) return found_ + pattern.size() <= end ? found_ : npos;
+            if (found_ == npos && end <= end_) return npos;
         }
+        pattern_.assign(pattern);
+        from_ = from;
+        end_ = end;
+        found_ = text.substr(0, end).find(pattern, from);
+        valid_ = true;
         return found_;
     }
 
 private:
     std::string pattern_;
     std::size_t from_ = 0;
+    std::size_t end_ = 0;
     std::size_t found_ = npos;
     bool valid_ = false;
 };
@@ -340,7 +391,7 @@ private:
         const char first = text_[current.content_begin];
         NodeHandle node;
         if (first == '<' && current.real_close) {
-            node = insert(current.parent, copy_line(split_.tag), image_folder, true);
+            node = insert_tag(current.parent, image_folder, true);
             current.result = node;
             if (node.is_null()) return;
             expand(current);
@@ -351,7 +402,7 @@ private:
             return;
         }
         if (first == '<') {
-            node = insert(current.parent, copy_line(split_.tag), image_item, false);
+            node = insert_tag(current.parent, image_item, false);
         } else {
             std::size_t n = 0;
             const std::size_t limit = std::min<std::size_t>(current.content_end - current.content_begin, leaf_text_limit);
@@ -360,7 +411,7 @@ private:
                 ++n;
             }
             leaf_[n] = '\0';
-            node = insert(current.parent, format_leaf(), image_item, false);
+            node = insert_leaf(current.parent, n);
         }
         current.result = node;
         expand(current);
@@ -399,8 +450,8 @@ private:
     }
 
     void find_self_closed(level& current, std::size_t pos) {
-        const std::size_t slash = slash_search_.find(text_, "/>", pos);
-        if (slash != npos && slash + 2 <= current.end)
+        const std::size_t slash = slash_search_.find(text_, "/>", pos, current.end);
+        if (slash != npos)
             set_content(current, false, slash, 2, pos, slash + 2);
         else
             clear_content(current);
@@ -421,15 +472,20 @@ private:
     // the chunk ending at end.
     std::size_t find_close(std::size_t pos, std::size_t end) {
         const std::size_t length = split_.close_length;
-        std::size_t found;
-        if (indexed_ && split_.regular) {
-            const std::uint32_t id = index_.find(split_.close, length);
-            const std::uint32_t at = id == tag_index::none ? tag_index::none : index_.first_from(id, pos);
-            found = at == tag_index::none ? npos : at;
-        } else {
-            found = close_search_.find(text_, std::string_view(split_.close, length), pos);
+        const std::string_view pattern(split_.close, length);
+        // A pattern ends in a closing-tag key after its last "</" ("x</b/>"
+        // after "<b/>x<b/>" ends in "</b/>"): its occurrences are those of
+        // the key with the rest of the pattern right before them.
+        const std::size_t key_at = pattern.rfind("</");
+        if (!indexed_ || key_at == npos || !index_.is_key(pattern.substr(key_at)))
+            return close_search_.find(text_, pattern, pos, end);
+        const std::uint32_t id = index_.find(split_.close + key_at, length - key_at);
+        if (id == tag_index::none) return npos;
+        for (std::uint32_t at = index_.first_from(id, pos + key_at); at != tag_index::none && at + length - key_at <= end;
+             at = index_.next_after(id, at)) {
+            if (std::memcmp(text_.data() + at - key_at, split_.close, key_at) == 0) return at - key_at;
         }
-        return found != npos && found + length <= end ? found : npos;
+        return npos;
     }
 
     // Where the element at pos ends: walking from pos, one more for every
@@ -468,23 +524,30 @@ private:
         if (depth_limit_ >= current.depth) sink_.expand_node(current.parent);
     }
 
-    NodeHandle insert(NodeHandle parent, char* line, int image, bool has_children) {
-        trim_spaces(line);
+    NodeHandle insert(NodeHandle parent, char* line, std::size_t length, int image, bool has_children) {
+        if (length > 0 && (line[0] == ' ' || line[length - 1] == ' ')) trim_spaces(line);
         return sink_.insert_node(parent, line, image, image, has_children);
     }
 
-    char* copy_line(const char* text) {
-        std::memcpy(line_, text, std::strlen(text) + 1);  // texts of split_ fit the line
-        return line_;
+    // The tag text alone as the node's line.
+    NodeHandle insert_tag(NodeHandle parent, int image, bool has_children) {
+        std::memcpy(line_, split_.tag, split_.tag_length + 1);  // a tag text fits the line
+        return insert(parent, line_, split_.tag_length, image, has_children);
     }
 
     // "tag : text", cut to the line buffer.
-    char* format_leaf() {
+    NodeHandle insert_leaf(NodeHandle parent, std::size_t leaf_length) {
         std::size_t n = 0;
-        for (const char* part : {static_cast<const char*>(split_.tag), " : ", static_cast<const char*>(leaf_)})
-            for (; *part && n < line_limit; ++part) line_[n++] = *part;
+        auto append = [&](const char* part, std::size_t length) {
+            length = std::min(length, line_limit - n);
+            std::memcpy(line_ + n, part, length);
+            n += length;
+        };
+        append(split_.tag, split_.tag_length);
+        append(" : ", 3);
+        append(leaf_, leaf_length);
         line_[n] = '\0';
-        return line_;
+        return insert(parent, line_, n, image_item, false);
     }
 
     OutlineSink& sink_;
@@ -566,6 +629,10 @@ std::size_t strip_layout(const char* source, char* destination) {
     const char* comment_end = nullptr;
     bool comment_searched = false;
     for (;;) {
+        if (!drop_mode) {
+            // Outside drop mode only '<' and '>' can change anything.
+            for (char c; !is_markup_or_end(c = source[i]); ++i) destination[out++] = c;
+        }
         char c = source[i];
         if (c == '\0') break;
         if (c == '>' && is_line_break_or_tab(source[i + 1])) {

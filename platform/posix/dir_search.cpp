@@ -4,6 +4,7 @@
 #include "platform/dir_search.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -67,23 +68,26 @@ unsigned char fold(unsigned char c) {
     return table[c];
 }
 
-// Backtracking match of a translated expression; the expressions are short
-// and every wildcard narrows the name, so this stays small in practice. The
-// cost is bounded by the memo of (expression, name) positions.
+// Backtracking match of a translated expression. The memo of failed
+// (expression, name) positions bounds the work by their product, whatever
+// the pattern; one matcher serves every name of a folder.
 class matcher {
 public:
-    matcher(std::string_view expr, std::string_view name)
-        : expr_(expr), name_(name), last_dot_(name.rfind('.')),
-          seen_((expr.size() + 1) * (name.size() + 1), false) {}
+    explicit matcher(std::string expr) : expr_(std::move(expr)) {}
 
-    bool run() { return at(0, 0); }
+    bool matches(std::string_view name) {
+        name_ = name;
+        last_dot_ = name.rfind('.');
+        failed_.assign((expr_.size() + 1) * (name.size() + 1), 0);
+        return at(0, 0);
+    }
 
 private:
     bool at(std::size_t e, std::size_t n) {
         if (e == expr_.size()) return n == name_.size();
-        std::vector<bool>::reference seen = seen_[e * (name_.size() + 1) + n];
-        if (seen) return false;  // this pair already failed
-        seen = true;
+        unsigned char& failed = failed_[e * (name_.size() + 1) + n];
+        if (failed) return false;
+        failed = 1;  // until shown otherwise; a success ends the whole match
         const bool end = n == name_.size();
         switch (expr_[e]) {
         case any_run:
@@ -111,20 +115,22 @@ private:
         }
     }
 
-    std::string_view expr_, name_;
-    std::size_t last_dot_;
-    std::vector<bool> seen_;
+    std::string expr_;
+    std::string_view name_;
+    std::size_t last_dot_ = 0;
+    std::vector<unsigned char> failed_;
 };
 
 bool has_wildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
-// Fills a record from the file system's information; false when the entry
-// cannot be looked at (it vanished).
-bool describe(const std::string& native, std::string_view library, find_data& out) {
+// Fills a record from the file system's information about `native`, taken
+// relative to the folder `at` (AT_FDCWD: the current folder); false when the
+// entry cannot be looked at (it vanished).
+bool describe(int at, const char* native, std::string_view library, find_data& out) {
     struct stat st {};
-    if (::lstat(native.c_str(), &st) != 0) return false;
+    if (::fstatat(at, native, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     const bool link = S_ISLNK(st.st_mode);
-    if (link && ::stat(native.c_str(), &st) != 0) {
+    if (link && ::fstatat(at, native, &st, 0) != 0) {
         st.st_mode = S_IFREG | S_IWUSR;  // dangling: the link alone
         st.st_size = 0;
     }
@@ -145,41 +151,49 @@ bool describe(const std::string& native, std::string_view library, find_data& ou
     return true;
 }
 
-std::string upper(std::string_view name) {
-    std::string s(name);
-    ansi_upper(s.data());
-    return s;
+// A file system name in the library's form; ASCII names, the usual case,
+// need no conversion.
+std::string name_of(std::string_view raw) {
+    for (unsigned char c : raw)
+        if (c >= 0x80) return library_name(raw);
+    return std::string(raw);
 }
 
 void list_folder(const std::string& folder_native, std::string_view pattern, bool root,
                  std::vector<find_data>& out) {
     DIR* dir = ::opendir(folder_native.empty() ? "." : folder_native.c_str());
     if (dir == nullptr) return;
-    const std::string expr = translate(pattern);
+    matcher match(translate(pattern));
     std::vector<find_data> dots, rest;
+    std::vector<std::string> keys;  // rest's names upper-cased, for sorting
     while (const dirent* d = ::readdir(dir)) {
         const std::string_view raw = d->d_name;
         const bool dot_entry = raw == "." || raw == "..";
         if (dot_entry && root) continue;
-        const std::string name = library_name(raw);
+        std::string name = name_of(raw);
         if (name.size() >= sizeof(find_data::name)) continue;  // Windows cannot show it either
-        if (!matcher(expr, name).run()) continue;
+        if (!match.matches(name)) continue;
         find_data record;
-        std::string path = folder_native;
-        if (!path.empty() && path.back() != '/') path += '/';
-        path += raw;
-        if (!describe(path, name, record)) continue;
-        (dot_entry ? dots : rest).push_back(record);
+        if (!describe(::dirfd(dir), d->d_name, name, record)) continue;
+        if (dot_entry) {
+            dots.push_back(record);
+        } else {
+            rest.push_back(record);
+            ansi_upper(name.data());
+            keys.push_back(std::move(name));
+        }
     }
     ::closedir(dir);
-    std::sort(dots.begin(), dots.end(),
-              [](const find_data& a, const find_data& b) { return std::strlen(a.name) < std::strlen(b.name); });
-    std::stable_sort(rest.begin(), rest.end(), [](const find_data& a, const find_data& b) {
-        const std::string ua = upper(a.name), ub = upper(b.name);
-        return ua != ub ? ua < ub : std::strcmp(a.name, b.name) < 0;
+    if (dots.size() == 2 && std::strcmp(dots[0].name, "..") == 0) std::swap(dots[0], dots[1]);
+    std::vector<std::size_t> order(rest.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int c = keys[a].compare(keys[b]);
+        return c != 0 ? c < 0 : std::strcmp(rest[a].name, rest[b].name) < 0;
     });
     out = std::move(dots);
-    out.insert(out.end(), rest.begin(), rest.end());
+    out.reserve(out.size() + rest.size());
+    for (std::size_t i : order) out.push_back(rest[i]);
 }
 
 std::vector<find_data> search(std::string_view pattern) {
@@ -191,7 +205,7 @@ std::vector<find_data> search(std::string_view pattern) {
     if (last.empty()) return out;
     if (!has_wildcards(last)) {
         find_data record;
-        if (describe(native_path(pattern), last, record)) out.push_back(record);
+        if (describe(AT_FDCWD, native_path(pattern).c_str(), last, record)) out.push_back(record);
         return out;
     }
     std::string folder_native = native_path(folder);
@@ -208,26 +222,11 @@ std::vector<find_data> search(std::string_view pattern) {
 dir_search::dir_search(const char* pattern) {
     auto entries = search(pattern ? std::string_view(pattern) : std::string_view());
     if (entries.empty()) return;
-    state_ = std::make_unique<dir_search_state>();
-    state_->entries = std::move(entries);
+    state_.reset(new dir_search_state{std::move(entries), 0});
     next();
 }
 
-dir_search::~dir_search() = default;
-dir_search::dir_search(dir_search&& other) noexcept
-    : state_(std::move(other.state_)), entry_(other.entry_), found_(other.found_) {
-    other.found_ = false;
-}
-
-dir_search& dir_search::operator=(dir_search&& other) noexcept {
-    if (this != &other) {
-        state_ = std::move(other.state_);
-        entry_ = other.entry_;
-        found_ = other.found_;
-        other.found_ = false;
-    }
-    return *this;
-}
+void dir_search::state_deleter::operator()(dir_search_state* state) const { delete state; }
 
 bool dir_search::next() {
     found_ = state_ && state_->next < state_->entries.size();

@@ -62,7 +62,7 @@ bool copy_native(const std::string& source, const std::string& target) {
     if (ok) {
         const struct timespec times[2] = {src.st_atim, src.st_mtim};
         ::futimens(to, times);
-        ok = ::fchmod(to, src.st_mode & 07777) == 0;
+        ok = ::fchmod(to, src.st_mode & 0777) == 0;  // permission bits only: no set-user-ID comes with a copy
     }
     ok = ::close(to) == 0 && ok;
     ::close(from);

@@ -307,15 +307,15 @@ registry_key hkey_current_user() { return &predefined[1]; }
 registry_key hkey_local_machine() { return &predefined[2]; }
 registry_key hkey_users() { return &predefined[3]; }
 
-long reg_create_key(registry_key root, const char* subkey, registry_key* out) {
+long registry_create(registry_key root, const char* subkey, registry_key* out) {
     return open_or_create(root, subkey, out, true);
 }
 
-long reg_open_key(registry_key root, const char* subkey, registry_key* out) {
+long registry_open(registry_key root, const char* subkey, registry_key* out) {
     return open_or_create(root, subkey, out, false);
 }
 
-long reg_close_key(registry_key key) {
+long registry_close(registry_key key) {
     std::lock_guard guard(registry_mutex());
     if (is_root(key)) return error_success;
     if (!key || !open_keys().erase(key)) return error_invalid_handle;
@@ -323,7 +323,7 @@ long reg_close_key(registry_key key) {
     return error_success;
 }
 
-long reg_set_value(registry_key key, const char* name, std::uint32_t type, const void* data,
+long registry_set(registry_key key, const char* name, std::uint32_t type, const void* data,
                    std::uint32_t size) {
     std::lock_guard guard(registry_mutex());
     if (!valid(key)) return error_invalid_handle;
@@ -338,7 +338,7 @@ long reg_set_value(registry_key key, const char* name, std::uint32_t type, const
     });
 }
 
-long reg_query_value(registry_key key, const char* name, std::uint32_t* type, void* data,
+long registry_query(registry_key key, const char* name, std::uint32_t* type, void* data,
                      std::uint32_t* size) {
     std::lock_guard guard(registry_mutex());
     if (!valid(key)) return error_invalid_handle;
@@ -361,7 +361,7 @@ long reg_query_value(registry_key key, const char* name, std::uint32_t* type, vo
     return error_success;
 }
 
-long reg_delete_value(registry_key key, const char* name) {
+long registry_delete_value(registry_key key, const char* name) {
     std::lock_guard guard(registry_mutex());
     if (!valid(key)) return error_invalid_handle;
     return change_store(key->root, [&](store& s) -> long {
@@ -371,7 +371,7 @@ long reg_delete_value(registry_key key, const char* name) {
     });
 }
 
-long reg_delete_tree(registry_key root, const char* subkey) {
+long registry_delete_tree(registry_key root, const char* subkey) {
     std::lock_guard guard(registry_mutex());
     if (!valid(root)) return error_invalid_handle;
     std::vector<std::string_view> names;

@@ -85,6 +85,9 @@ std::FILE* create_temp_beside(const char* beside, std::string& path) {
             if (errno == EEXIST) continue;
             return nullptr;
         }
+        // The new version keeps the access of the file it is to replace.
+        struct stat old;
+        if (::stat(native_path(beside).c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
         std::FILE* stream = ::fdopen(fd, "wb");
         if (!stream) {
             ::close(fd);

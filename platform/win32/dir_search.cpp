@@ -23,28 +23,12 @@ dir_search::dir_search(const char* pattern) {
     WIN32_FIND_DATAA data;
     const HANDLE h = ::FindFirstFileA(pattern ? pattern : "", &data);
     if (h == INVALID_HANDLE_VALUE) return;
-    state_ = std::make_unique<dir_search_state>(dir_search_state{h});
+    state_.reset(new dir_search_state{h});
     std::memcpy(&entry_, &data, sizeof entry_);
     found_ = true;
 }
 
-dir_search::~dir_search() { close(); }
-
-dir_search::dir_search(dir_search&& other) noexcept
-    : state_(std::move(other.state_)), entry_(other.entry_), found_(other.found_) {
-    other.found_ = false;
-}
-
-dir_search& dir_search::operator=(dir_search&& other) noexcept {
-    if (this != &other) {
-        close();
-        state_ = std::move(other.state_);
-        entry_ = other.entry_;
-        found_ = other.found_;
-        other.found_ = false;
-    }
-    return *this;
-}
+void dir_search::state_deleter::operator()(dir_search_state* state) const { delete state; }
 
 bool dir_search::next() {
     WIN32_FIND_DATAA data;

@@ -11,6 +11,15 @@ namespace {
 HKEY native(registry_key key) { return reinterpret_cast<HKEY>(key); }
 registry_key ours(HKEY key) { return reinterpret_cast<registry_key>(key); }
 
+// RegCreateKeyA or RegOpenKeyA, leaving *out as it was on failure.
+long open_with(LONG(WINAPI* call)(HKEY, LPCSTR, PHKEY), registry_key root, const char* subkey, registry_key* out) {
+    if (!out) return error_invalid_parameter;
+    HKEY key = nullptr;
+    const LONG e = call(native(root), subkey, &key);
+    if (e == ERROR_SUCCESS) *out = ours(key);
+    return e;
+}
+
 }  // namespace
 
 registry_key hkey_classes_root() { return ours(HKEY_CLASSES_ROOT); }
@@ -18,30 +27,22 @@ registry_key hkey_current_user() { return ours(HKEY_CURRENT_USER); }
 registry_key hkey_local_machine() { return ours(HKEY_LOCAL_MACHINE); }
 registry_key hkey_users() { return ours(HKEY_USERS); }
 
-long reg_create_key(registry_key root, const char* subkey, registry_key* out) {
-    if (!out) return error_invalid_parameter;
-    HKEY key = nullptr;
-    const LONG e = ::RegCreateKeyA(native(root), subkey, &key);
-    if (e == ERROR_SUCCESS) *out = ours(key);
-    return e;
+long registry_create(registry_key root, const char* subkey, registry_key* out) {
+    return open_with(::RegCreateKeyA, root, subkey, out);
 }
 
-long reg_open_key(registry_key root, const char* subkey, registry_key* out) {
-    if (!out) return error_invalid_parameter;
-    HKEY key = nullptr;
-    const LONG e = ::RegOpenKeyA(native(root), subkey, &key);
-    if (e == ERROR_SUCCESS) *out = ours(key);
-    return e;
+long registry_open(registry_key root, const char* subkey, registry_key* out) {
+    return open_with(::RegOpenKeyA, root, subkey, out);
 }
 
-long reg_close_key(registry_key key) { return ::RegCloseKey(native(key)); }
+long registry_close(registry_key key) { return ::RegCloseKey(native(key)); }
 
-long reg_set_value(registry_key key, const char* name, std::uint32_t type, const void* data,
+long registry_set(registry_key key, const char* name, std::uint32_t type, const void* data,
                    std::uint32_t size) {
     return ::RegSetValueExA(native(key), name, 0, type, static_cast<const BYTE*>(data), size);
 }
 
-long reg_query_value(registry_key key, const char* name, std::uint32_t* type, void* data,
+long registry_query(registry_key key, const char* name, std::uint32_t* type, void* data,
                      std::uint32_t* size) {
     DWORD t = 0, n = size ? *size : 0;
     const LONG e = ::RegQueryValueExA(native(key), name, nullptr, type ? &t : nullptr,
@@ -51,9 +52,9 @@ long reg_query_value(registry_key key, const char* name, std::uint32_t* type, vo
     return e;
 }
 
-long reg_delete_value(registry_key key, const char* name) { return ::RegDeleteValueA(native(key), name); }
+long registry_delete_value(registry_key key, const char* name) { return ::RegDeleteValueA(native(key), name); }
 
-long reg_delete_tree(registry_key root, const char* subkey) { return ::RegDeleteTreeA(native(root), subkey); }
+long registry_delete_tree(registry_key root, const char* subkey) { return ::RegDeleteTreeA(native(root), subkey); }
 
 void set_registry_folder(std::string) {}
 

@@ -38,11 +38,35 @@ struct released {
     }
 };
 
-// The link path in UTF-16 for IPersistFile; false when it does not fit the
-// 260 characters of a Windows path.
-bool wide_path(const char* path, WCHAR (&out)[MAX_PATH]) {
-    return ::MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, path, -1, out, MAX_PATH) != 0;
-}
+// A shell link object with its file interface, in COM initialised for the
+// object's lifetime.
+class shell_link {
+public:
+    // The link path in UTF-16 for IPersistFile, then the objects. result()
+    // tells whether all is ready; E_INVALIDARG when the path does not fit the
+    // 260 characters of a Windows path.
+    explicit shell_link(const char* link_path) {
+        if (!link_path || !*link_path ||
+            !::MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, link_path, -1, path, MAX_PATH)) {
+            result_ = result_invalid_arg;
+            return;
+        }
+        if (FAILED(result_ = com.result())) return;
+        if (FAILED(result_ = ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                                reinterpret_cast<void**>(&link.p))))
+            return;
+        result_ = link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p));
+    }
+    HRESULT result() const { return result_; }
+
+    WCHAR path[MAX_PATH];
+    com_scope com;  // before the interfaces: released after them
+    released<IShellLinkA> link;
+    released<IPersistFile> file;
+
+private:
+    HRESULT result_ = S_OK;
+};
 
 }  // namespace
 
@@ -57,42 +81,26 @@ void set_desktop_folder(std::string folder) { desktop_override() = std::move(fol
 
 com_result make_shell_link(const char* link_path, const char* target, const char* arguments,
                            const char* working_folder) {
-    if (!link_path || !*link_path) return result_invalid_arg;
-    WCHAR wide[MAX_PATH];
-    if (!wide_path(link_path, wide)) return result_invalid_arg;
-    com_scope com;
-    if (FAILED(com.result())) return com.result();
-    released<IShellLinkA> link;
-    HRESULT hr = ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                    reinterpret_cast<void**>(&link.p));
+    shell_link shell(link_path);
+    HRESULT hr = shell.result();
     if (FAILED(hr)) return hr;
     // Each step must work: a link saved without its path would be a broken
     // shortcut reported as made.
-    if (FAILED(hr = link.p->SetPath(target ? target : ""))) return hr;
-    if (FAILED(hr = link.p->SetArguments(arguments ? arguments : ""))) return hr;
-    if (FAILED(hr = link.p->SetWorkingDirectory(working_folder ? working_folder : ""))) return hr;
-    released<IPersistFile> file;
-    if (FAILED(hr = link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p)))) return hr;
-    return file.p->Save(wide, TRUE);
+    if (FAILED(hr = shell.link.p->SetPath(target ? target : ""))) return hr;
+    if (FAILED(hr = shell.link.p->SetArguments(arguments ? arguments : ""))) return hr;
+    if (FAILED(hr = shell.link.p->SetWorkingDirectory(working_folder ? working_folder : ""))) return hr;
+    return shell.file.p->Save(shell.path, TRUE);
 }
 
 com_result read_shell_link(const char* link_path, shortcut_info& out) {
-    if (!link_path) return result_invalid_arg;
-    WCHAR wide[MAX_PATH];
-    if (!wide_path(link_path, wide)) return result_invalid_arg;
-    com_scope com;
-    if (FAILED(com.result())) return com.result();
-    released<IShellLinkA> link;
-    HRESULT hr = ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                    reinterpret_cast<void**>(&link.p));
+    shell_link shell(link_path);
+    HRESULT hr = shell.result();
     if (FAILED(hr)) return hr;
-    released<IPersistFile> file;
-    if (FAILED(hr = link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p)))) return hr;
-    if (FAILED(hr = file.p->Load(wide, STGM_READ))) return hr;
+    if (FAILED(hr = shell.file.p->Load(shell.path, STGM_READ))) return hr;
     char target[MAX_PATH] = "", dir[MAX_PATH] = "", args[1024] = "";
-    if (FAILED(hr = link.p->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH))) return hr;
-    if (FAILED(hr = link.p->GetArguments(args, sizeof args))) return hr;
-    if (FAILED(hr = link.p->GetWorkingDirectory(dir, MAX_PATH))) return hr;
+    if (FAILED(hr = shell.link.p->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH))) return hr;
+    if (FAILED(hr = shell.link.p->GetArguments(args, sizeof args))) return hr;
+    if (FAILED(hr = shell.link.p->GetWorkingDirectory(dir, MAX_PATH))) return hr;
     out = {target, args, dir};
     return result_ok;
 }

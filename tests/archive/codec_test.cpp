@@ -55,6 +55,9 @@ TEST(ArcCodec, RoundTrips) {
              return s;
          }(), false},
         {"random", random_bytes(20000, 1), true},
+        {"exactly one window", text_bytes(4096), false},
+        {"the first read and one byte", text_bytes(4353), false},
+        {"the window moved once, to the byte", text_bytes(8192 + 4096), false},
         {"longer than two windows", text_bytes(8193) + random_bytes(300, 2) + text_bytes(9000), false},
         {"long runs", std::string(70000, '\0') + std::string(5000, 'a') + std::string(300, 'b'), false},
         {"matches near the window's reach", [] {

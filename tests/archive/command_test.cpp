@@ -243,6 +243,19 @@ TEST_F(ArcCommand, ExtractionChecksTheCrc) {
     EXPECT_NE(last_error(), "");
 }
 
+TEST_F(ArcCommand, MembersCutShortAreReadErrors) {
+    // A stored member whose data ends before its size: extracting it and
+    // copying it into a new archive both fail to read it.
+    std::string cut = member_bytes("cut.txt", 0, std::string(100, 'c'), 100, crc16_of(std::string(100, 'c')));
+    cut.resize(cut.size() - 60);
+    write_file(file("a.arc"), member_bytes("first.txt", 0, "f", 1, crc16_of("f")) + cut);
+    EXPECT_EQ(run({"x", "a.arc", "cut.txt"}), 0);
+    EXPECT_EQ(last_error(), "Olvasási hiba!"_w1250);
+    EXPECT_EQ(run({"d", "a.arc", "first.txt"}), 0);
+    EXPECT_EQ(last_error(), "Olvasási hiba!"_w1250);
+    EXPECT_FALSE(temp_files_left(dir().path()));
+}
+
 TEST_F(ArcCommand, MembersNeverLandOutsideTheCurrentFolder) {
     fs::create_directory(dir().path() / "in");
     write_file(file("a.arc"), member_bytes("../Up.TXT", 0, "u", 1, crc16_of("u")) +
@@ -275,12 +288,17 @@ TEST(ArcPlatform, ReplaceFileKeepsBothWhenItFails) {
     EXPECT_EQ(read_file(dir.path() / "target"), "new");
     EXPECT_FALSE(fs::exists(dir.path() / "new"));
 
+    fs::permissions(dir.path() / "target", fs::perms::owner_read | fs::perms::owner_write);
     std::string a, b;
     std::FILE* fa = platform::create_temp_beside(dir.file("target").c_str(), a);
     std::FILE* fb = platform::create_temp_beside(dir.file("target").c_str(), b);
     ASSERT_TRUE(fa && fb);
     EXPECT_NE(a, b);
     EXPECT_EQ(fs::path(a).parent_path(), dir.path());
+#ifndef _WIN32
+    // A private archive stays private when it is replaced.
+    EXPECT_EQ(fs::status(a).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+#endif
     std::fclose(fa);
     std::fclose(fb);
 }

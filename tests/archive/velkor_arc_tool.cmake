@@ -65,6 +65,11 @@ expect_match("${listing}" "one.txt +lzss +[0-9]+ +8200 " "listing of one.txt")
 expect_match("${listing}" "three.txt +stored +5 +5 +100.0%" "listing of three.txt")
 expect_match("${listing}" "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]  [0-9A-F][0-9A-F][0-9A-F][0-9A-F]" "date, time and CRC")
 
+run_tool(RC 0 STDOUT listing ARGS v t.arc T*)
+if(listing MATCHES "one.txt" OR NOT listing MATCHES "two.bin" OR NOT listing MATCHES "three.txt")
+    message(SEND_ERROR "listing of t*:\n${listing}")
+endif()
+
 run_tool(RC 0 STDOUT printed ARGS p t.arc three.txt)
 if(NOT printed STREQUAL "three")
     message(SEND_ERROR "p printed '${printed}'")
@@ -114,6 +119,14 @@ run_tool(RC 1 STDERR err ARGS v bad.arc)
 expect_match("${err}" "hiba!: Hib.+s fejl.+c!" "bad header in the listing")
 
 if(NOT WINDOWS)
+    # Output that cannot be written.
+    run_tool(RC 0 ARGS a full.arc one.txt)
+    execute_process(COMMAND "${TOOL}" p full.arc one.txt WORKING_DIRECTORY "${WORK}"
+        OUTPUT_FILE /dev/full ERROR_VARIABLE err RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 1 OR NOT err MATCHES "hiba!: Írás hiba!")
+        message(SEND_ERROR "printing to a full disk: exit ${rc}, '${err}'")
+    endif()
+
     # Names and messages in UTF-8 at the terminal.
     file(WRITE "${WORK}/árvíztűrő.txt" "tükörfúrógép")
     run_tool(RC 0 ARGS a u.arc árvíztűrő.txt)

@@ -223,6 +223,13 @@ TEST_F(Dirs, CopyTreeCopiesUnpacksAndReportsProgress) {
     write_file(fs_at("src/x.txt"), std::string(100, 'x'));
     write_file(fs_at("src/sub/deeper/z.bin"), std::string(50, 'z'));
     write_file(fs_at("src/.git/config"), "c");
+    write_file(dir.path() / "src" / fs::u8path(u8"árvíztűrő.txt"), "h");  // a Windows-1250 name on the way
+
+    // Relative paths, the packed file's too, lead from the current folder.
+    ASSERT_TRUE(platform::set_current_folder(at().c_str()));
+    EXPECT_EQ(dirs::copy_tree(nullptr, "src", ".pak", "relative"), 1);
+    EXPECT_EQ(read_file(fs_at("relative/sub/y.doc")), member);
+    ASSERT_TRUE(platform::set_current_folder(saved_folder.c_str()));
 
     recording_bar bar;
     EXPECT_EQ(dirs::copy_tree(&bar, at("src").c_str(), ".pak", at("dst").c_str()), 1);
@@ -231,6 +238,7 @@ TEST_F(Dirs, CopyTreeCopiesUnpacksAndReportsProgress) {
     EXPECT_FALSE(fs::exists(fs_at("dst/sub/y.doc.pak")));
     EXPECT_EQ(read_file(fs_at("dst/sub/deeper/z.bin")), std::string(50, 'z'));
     EXPECT_FALSE(fs::exists(fs_at("dst/.git")));
+    EXPECT_EQ(read_file(dir.path() / "dst" / fs::u8path(u8"árvíztűrő.txt")), "h");
     EXPECT_TRUE(fs::equivalent(fs::path(platform::current_folder()), fs::path(saved_folder)));
 
     ASSERT_EQ(bar.ranges, (std::vector<std::pair<int, int>>{{0, 100}}));
@@ -248,6 +256,11 @@ TEST_F(Dirs, CopyTreeWithoutABarStillCopiesAndEmptyFilesGiveFullBars) {
     EXPECT_EQ(dirs::copy_tree(nullptr, at("src").c_str(), "", at("plain").c_str()), 1);
     EXPECT_TRUE(fs::exists(fs_at("plain/empty")));
     EXPECT_TRUE(fs::exists(fs_at("plain/sub/also")));
+
+    recording_bar untouched;
+    EXPECT_EQ(dirs::copy_tree(&untouched, "", "", at("root").c_str()), 1);  // not the drive's root
+    EXPECT_FALSE(fs::exists(fs_at("root")));
+    EXPECT_TRUE(untouched.positions.empty());
 
     recording_bar bar;
     dirs::copy_tree(&bar, at("src").c_str(), "", at("dst").c_str());

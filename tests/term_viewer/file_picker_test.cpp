@@ -56,6 +56,10 @@ TEST_F(FilePicker, MovesBetweenFoldersAndChoosesAnExistingFile) {
     EXPECT_EQ(picker.folder(), root + "/sub");
     EXPECT_EQ(picker.handle_key({key::backspace}), file_picker::outcome::open);
     EXPECT_EQ(picker.folder(), root);
+    picker.handle_key(char_key('b'));  // a letter: the next entry starting with it
+    EXPECT_EQ(picker.entries()[picker.selected()].name, "b.xml");
+    picker.handle_key(char_key('\xF5'));  // ő, Windows-1250
+    EXPECT_EQ(picker.entries()[picker.selected()].name, "\xC5\x91.xml");
     picker.handle_key({key::end});  // ő.xml: its name goes to the field in Windows-1250
     EXPECT_EQ(picker.name_field().text(), "ő.xml"_w1250);
     ASSERT_EQ(picker.handle_key({key::enter}), file_picker::outcome::chosen);

@@ -10,9 +10,17 @@ data=$2
 command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
 
 work=$(mktemp -d)
-socket=$work/tmux.sock
+# One tmux server per start: a server told to end is not gone at once.
+runs=0
+socket=$work/tmux.0.sock
 tm() { tmux -S "$socket" -f /dev/null "$@"; }
-cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$work"; }
+cleanup() {
+    local s
+    for s in "$work"/tmux.*.sock; do
+        if [ -S "$s" ]; then tmux -S "$s" kill-server 2>/dev/null || true; fi
+    done
+    rm -rf "$work"
+}
 trap cleanup EXIT
 cp -r "$data/docs" "$work/docs"
 
@@ -55,8 +63,8 @@ click() {
     local x y
     x=$(printf '%02x' $(($1 + 33)))
     y=$(printf '%02x' $(($2 + 33)))
-    tm send-keys -t viewer -H 1b 5b 4d 20 "$x" "$y"
-    tm send-keys -t viewer -H 1b 5b 4d 23 "$x" "$y"
+    # One write, so that the reports are not torn apart under load.
+    tm send-keys -t viewer -H 1b 5b 4d 20 "$x" "$y" 1b 5b 4d 23 "$x" "$y"
 }
 # start ARGS...: velkor in a fresh 100x20 pane; its exit code goes to $work/exit.
 start() {
@@ -64,14 +72,10 @@ start() {
     local args
     args=$([ $# -eq 0 ] || printf ' %q' "$@")
     tm kill-server 2>/dev/null || true
-    # A tmux server now and then dies while it starts: try again.
-    for _ in 1 2 3; do
-        tm new-session -d -s viewer -x 100 -y 20 \
-            "cd '$work' && LC_ALL=C.UTF-8 TERM=tmux-256color '$viewer'$args; echo \$? > '$work/exit'; sleep 30" &&
-            return
-        sleep 0.2
-    done
-    fail "tmux did not start"
+    runs=$((runs + 1))
+    socket=$work/tmux.$runs.sock
+    tm new-session -d -s viewer -x 100 -y 20 \
+        "cd '$work' && LC_ALL=C.UTF-8 TERM=tmux-256color '$viewer'$args; echo \$? > '$work/exit'; sleep 30"
 }
 exit_code() {
     for _ in $(seq 100); do
@@ -91,8 +95,13 @@ start '"docs/my' 'books.xml"'
 expect_row 0 "docs/my books.xml"
 expect_row 1 '<?xml version="1.0" encoding="UTF-8"?>'
 expect_row 2 "<catalog>"
-expect_row 4 "<title> : Egri csillagok"
-expect_row 5 "<author> : Gárdonyi Géza"   # decoded from UTF-8, shown in UTF-8
+# Buttons, folder and item pictures and the tree lines, at the root too.
+expect_row 1 '├─■ <?xml'
+expect_row 2 "⊟─■ <catalog>"
+expect_row 3 '  ⊟─■ <book id="1">'
+expect_row 4 "  │ ├─• <title> : Egri csillagok"
+expect_row 5 "  │ └─• <author> : Gárdonyi Géza"   # decoded from UTF-8, shown in UTF-8
+expect_row 8 "    └─• <author> : Molnár Ferenc"
 expect_row 19 '<?xml version="1.0"'         # the tree has the focus: its first row is selected
 
 # --- navigate

@@ -91,6 +91,11 @@ TEST_F(PictureTest, NumericTemplatesWithAnotherDecimalSeparator) {
         {"@N 999,99", "7", "  7,00"},
     }, 0);
     expect_all({{"@N", " -1.234,50", "-1234,50"}}, 1);
+    // A separator setting at the table's limit of 127 characters: no picture
+    // holds it, so the template takes the integer digits and its own literals.
+    setting_by_index(SET_TIZEDESJEL, std::string(200, '.').c_str());
+    expect_all({{"@N 999.99", "12.5", " 12. 5"}, {"@N 999.99", "7", "     7"}}, 0);
+    expect_all({{"@N", "-1.5x", "-1.5"}}, 1);  // reading keeps the first character
 }
 
 TEST_F(PictureTest, DatesLogicalsAndFixedWidths) {

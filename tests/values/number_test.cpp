@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "text/settings.h"
 #include "values/number_text.h"
@@ -82,6 +83,22 @@ TEST_F(NumberTest, DecimalSettingIsReadEveryTime) {
     Number q(10);
     q /= 3;
     EXPECT_EQ(q.value(), 3.0L);
+}
+
+TEST_F(NumberTest, SettingsAtTheTablesLengthLimit) {
+    // The table keeps 127 characters: a decimal count of 127 nines is read
+    // as a huge count, and no floating operand fits 18 characters with it.
+    setting_by_index(SET_DECIMAL, std::string(200, '9').c_str());
+    EXPECT_EQ(std::string(setting_value(SET_DECIMAL)).size(), 127u);
+    Number n;
+    n = 0.5;
+    EXPECT_EQ(n.value(), 0.0L);
+    Number q(1);
+    q /= 3;  // a quotient keeps every digit it has
+    EXPECT_EQ(q.value(), 1.0L / 3);
+    setting_by_index(SET_DECIMAL, ("3" + std::string(150, 'x')).c_str());
+    n = 0.12345;
+    EXPECT_EQ(n.value(), parse_decimal("0.123"));
 }
 
 TEST_F(NumberTest, EveryOperandKindEnters) {

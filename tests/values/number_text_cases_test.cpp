@@ -48,11 +48,8 @@ std::vector<std::string> fields(const std::string& line) {
     return out;
 }
 
-// VELKOR_TEST_DATA names this folder's data, or the data folder beside it.
 std::filesystem::path cases_file() {
-    const std::filesystem::path base(VELKOR_TEST_DATA);
-    const std::filesystem::path name = "number_text_cases.txt";
-    return std::filesystem::exists(base / name) ? base / name : base.parent_path() / "values" / "data" / name;
+    return std::filesystem::path(VELKOR_TEST_DATA) / "number_text_cases.txt";
 }
 
 TEST(NumberTextCases, BothBuildsGiveTheExactResults) {

@@ -74,6 +74,11 @@ TEST(OutlineBuilder, DocumentsGiveTheirOutlines) {
          p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<x/>\n1\t1\t0\t0\t<a v=\"<\"> : 1\n1\t1\t0\t0\t<b> : 2\n"},
         {"text after a self-closing tag becomes a tag", prolog + "<r><b/>text<c/></r>",
          p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<b/>\n1\t1\t0\t0\ttext<c/> : text\n"},
+        // The pattern of such a text ends in a closing tag: "x</b/>".
+        {"text tag closed by its pattern", prolog + "<r><c/>x<b/>1x</b/></r>",
+         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<c/>\n1\t1\t0\t0\tx<b/> : 1\n"},
+        {"text tag whose pattern has another text before it", prolog + "<r><c/>x<b/>y</b/></r>",
+         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<c/>\n1\t1\t0\t0\tx<b/> : x\n1\t1\t0\t0\ty</b/> : y\n"},
         {"element that runs to the end of its parent", prolog + "<r><x/><a><a>1</a></r>",
          p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<x/>\n1\t0\t1\t1\t<a>\n2\t1\t0\t0\t<a> : 1\n"},
     };
@@ -220,6 +225,27 @@ TEST(OutlineBuilder, BuildNodeAndFailedInsertions) {
     outline.fail_after(0);
     EXPECT_TRUE(build_outline(outline, doc.c_str(), loader_depth_limit).is_null());
     EXPECT_EQ(outline.size(), 0u);
+}
+
+TEST(OutlineBuilder, IndexAgreesWithPlainSearches) {
+    // Documents made of the pieces that steer the walk; outline_of checks
+    // that the index and the plain searches give the same outline.
+    const std::vector<std::string> pieces = {"<a>", "</a>", "<a ", "<a x=\"1\">", "<b/>", "</b/>", "<b>", "</b>", "x",
+                                             " ", "\n", "\t", "<", ">", "/>", "<!--", "-->", "</", "<a<b>", "</a</b>"};
+    std::uint32_t state = 12345;
+    auto next = [&state](std::uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % bound;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string doc = prolog + "<r>";
+        const std::uint32_t count = next(30);
+        for (std::uint32_t k = 0; k < count; ++k) doc += pieces[next(static_cast<std::uint32_t>(pieces.size()))];
+        doc += "</r>";
+        // What follows the root is outside every chunk, yet in the index.
+        for (std::uint32_t k = next(8); k > 0; --k) doc += pieces[next(static_cast<std::uint32_t>(pieces.size()))];
+        outline_of(doc);
+    }
 }
 
 TEST(OutlineBuilder, DeepAndWideDocuments) {

@@ -117,6 +117,21 @@ void file_picker::select(std::size_t index) {
     if (!entries_[index].folder) name_.set_text(platform::utf8_to_ansi(entries_[index].name));
 }
 
+void file_picker::select_by_letter(char letter) {
+    // The next entry after the selection whose name starts with the letter,
+    // as a list box does; the name is UTF-8, the letter Windows-1250.
+    const std::string wanted = platform::ansi_to_utf8(std::string_view(&letter, 1));
+    const auto same = [](char a, char b) { return ascii_lower(a) == ascii_lower(b); };
+    for (std::size_t step = 1; step <= entries_.size(); ++step) {
+        const std::size_t i = (selected_ + step) % entries_.size();
+        const std::string& name = entries_[i].name;
+        if (name.size() >= wanted.size() && std::equal(wanted.begin(), wanted.end(), name.begin(), same)) {
+            select(i);
+            return;
+        }
+    }
+}
+
 std::size_t file_picker::first_shown(std::size_t height) {
     height = std::max<std::size_t>(height, 1);
     if (selected_ < top_) top_ = selected_;
@@ -186,6 +201,7 @@ file_picker::outcome file_picker::handle_key(const key_event& event) {
         case key::backspace:
             if (folder_ != "/") change_folder(fs::path(folder_).parent_path().string());
             break;
+        case key::character: select_by_letter(event.ch); break;
         default: break;
         }
         return outcome::open;

@@ -62,6 +62,7 @@ public:
     const std::string& status() const { return status_; }
 
     void select(std::size_t index);
+    void select_by_letter(char letter);
     void set_filter(std::size_t index);
     bool change_folder(const std::string& folder);  // UTF-8
 

@@ -64,7 +64,8 @@ char button_shortcut(control button) {
     return *platform::ansi_upper(letter);
 }
 
-const char* usage_caption() { return "Velkor - Használat : Velkor <fájlnév>"_w1250; }
+// The maker mark is the Windows dialog's, so that both builds read the same.
+const char* usage_caption() { return "Velkor Szoftver - Használat : Velkor <fájlnév>"_w1250; }
 
 main_window::main_window(file_picker pick_file) : pick_file_(std::move(pick_file)), caption_(usage_caption()) {}
 

@@ -16,7 +16,9 @@ struct glyph_set {
     wchar_t vline, tee, corner, hline, collapsed, expanded, folder, item;
     wchar_t top_left, top_right, bottom_left, bottom_right;
 };
-constexpr glyph_set unicode_glyphs{L'│', L'├', L'└', L'─', L'⊞', L'⊟', L'■', L'•', L'┌', L'┐', L'└', L'┘'};
+// Tree lines, buttons, the folder and item pictures, and the picker's frame.
+constexpr glyph_set unicode_glyphs{L'│', L'├', L'└', L'─', L'⊞', L'⊟', L'■', L'•',
+                                   L'┌', L'┐', L'└', L'┘'};
 constexpr glyph_set ascii_glyphs{L'|', L'|', L'`', L'-', L'+', L'-', L'#', L'*', L'+', L'+', L'+', L'+'};
 
 enum style : short {

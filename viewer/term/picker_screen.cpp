@@ -117,7 +117,7 @@ void draw_picker(const painter& p, file_picker& picker) {
 
 file_picker::outcome picker_click(file_picker& picker, const input& in) {
     const picker_layout l = lay_out_picker();
-    if (l.too_small || !(in.click.bstate & BUTTON1_PRESSED)) return file_picker::outcome::open;
+    if (l.too_small || !(in.click.bstate & left_press)) return file_picker::outcome::open;
     using part = file_picker::part;
     const int x = in.click.x, y = in.click.y;
     if (y >= l.list_top && y < l.list_top + l.list_height && x >= l.list_x && x < l.list_x + l.list_width) {

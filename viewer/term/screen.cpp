@@ -37,39 +37,46 @@ void draw_tree_row(const painter& p, const main_window& window, node_id node, in
     const glyph_set& g = *p.glyphs;
     const std::uint32_t depth = rows.depth(node);
 
-    // The ancestors' lines, then the junction or button, the picture, the text.
-    std::vector<cell> cells(std::size_t(tree_control::text_column(depth)), cell{L' ', tree_lines});
-    std::uint32_t level = depth;
-    for (node_id a = rows.parent(node); a != no_node; a = rows.parent(a))
-        if (!rows.is_last_sibling(a)) cells[std::size_t(tree_control::button_column(--level))].ch = g.vline;
-        else --level;
-    const std::size_t at = std::size_t(tree_control::button_column(depth));
+    // Only the columns on screen are made: a row of a very deep node is
+    // mostly its ancestors' lines, left of the sideways scroll position.
+    const std::int64_t first = tree.horizontal_scroll(), width = l.tree_width;
+    std::vector<cell> cells(std::size_t(width), cell{L' ', tree_lines});
+    const auto set = [&](std::int64_t column, cell c) {
+        if (column >= first && column < first + width) cells[std::size_t(column - first)] = c;
+    };
+
+    // The ancestors' lines, deepest first, until they are left of the view.
+    std::int64_t level = depth;
+    for (node_id a = rows.parent(node); a != no_node && 2 * level > first; a = rows.parent(a)) {
+        --level;
+        if (!rows.is_last_sibling(a)) set(2 * level, {g.vline, tree_lines});
+    }
+    // The junction or button, the picture, the text.
+    const std::int64_t at = tree_control::button_column(depth);
     if (rows.has_children(node))
-        cells[at] = {rows.is_expanded(node) ? g.expanded : g.collapsed, tree_text};
+        set(at, {rows.is_expanded(node) ? g.expanded : g.collapsed, tree_text});
     else
-        cells[at].ch = rows.is_last_sibling(node) ? g.corner : g.tee;
-    cells[at + 1].ch = g.hline;
+        set(at, {rows.is_last_sibling(node) ? g.corner : g.tee, tree_lines});
+    set(at + 1, {g.hline, tree_lines});
     const bool folder = window.outline().at(node).image == image_folder;
-    cells[at + 2] = {folder ? g.folder : g.item, folder ? folder_picture : item_picture};
+    set(at + 2, {folder ? g.folder : g.item, folder ? folder_picture : item_picture});
 
     const bool highlighted = node == tree.selected() && window.focus() == control::tree;
     const short text_style = highlighted ? selected : tree_text;
-    for (wchar_t c : ansi_to_wide(window.outline().text(node))) cells.push_back({c, text_style});
-    if (highlighted) cells.push_back({L' ', selected});
+    std::int64_t column = tree_control::text_column(depth);
+    if (column < first + width) {
+        for (wchar_t c : ansi_to_wide(window.outline().text(node))) set(column++, {c, text_style});
+        if (highlighted) set(column, {L' ', selected});
+    }
 
-    // Out in runs of one style, from the sideways scroll position on.
-    const std::size_t first = std::size_t(tree.horizontal_scroll());
-    int x = 0;
-    for (std::size_t i = first; i < cells.size() && x < l.tree_width;) {
+    // Out in runs of one style.
+    for (std::size_t i = 0; i < cells.size();) {
         std::size_t j = i;
         std::wstring run;
-        while (j < cells.size() && cells[j].s == cells[i].s && x + int(run.size()) < l.tree_width)
-            run += cells[j++].ch;
-        p.put(y, x, int(run.size()), run, cells[i].s);
-        x += int(run.size());
+        while (j < cells.size() && cells[j].s == cells[i].s) run += cells[j++].ch;
+        p.put(y, int(i), int(run.size()), run, cells[i].s);
         i = j;
     }
-    p.put(y, x, l.tree_width - x, L"", tree_text);
 }
 
 void draw_scroll_position(const painter& p, const tree_control& tree, const window_layout& l) {
@@ -150,12 +157,13 @@ public:
     int run(const std::string& command_line) {
         window_.start(command_line);
         bool dirty = true;
-        while (!window_.closed() && !interrupted) {
+        while (!window_.closed() && !interrupted && !hung_up_) {
             if (dirty) {
                 draw_window(painter_, window_);
                 refresh();
             }
             const input in = reader_.next();
+            if (in.what == input::hang_up) break;
             dirty = in.what != input::nothing;
             // Below the minimum size only the Alt letters (closing) work:
             // the user cannot see what a key would do.
@@ -186,6 +194,10 @@ private:
                 refresh();
             }
             const input in = reader_.next();
+            if (in.what == input::hang_up) {
+                hung_up_ = true;
+                return "";
+            }
             dirty = in.what != input::nothing;
             const bool shown = picker_fits();
             file_picker::outcome outcome = file_picker::outcome::open;
@@ -208,7 +220,7 @@ private:
         const bool in_tree = m.y >= l.tree_top && m.y < l.tree_top + l.tree_height && m.x < l.tree_width;
         if (in_tree && (m.bstate & wheel_up)) return window_.tree().scroll(-3);
         if (in_tree && wheel_down && (m.bstate & wheel_down)) return window_.tree().scroll(3);
-        if (!(m.bstate & BUTTON1_PRESSED)) return;
+        if (!(m.bstate & left_press)) return;
         if (m.y == 0 && l.close_box.holds(m.x)) return window_.press(control::close_button);
         if (in_tree) return window_.click_tree(m.y - l.tree_top, m.x, in.double_click);
         if (m.y != l.bottom_row) return;
@@ -225,6 +237,7 @@ private:
 
     painter painter_;
     reader reader_;
+    bool hung_up_ = false;
     main_window window_;
 };
 
@@ -235,13 +248,21 @@ public:
     terminal() {
         screen_ = newterm(nullptr, stdout, stdin);
         if (!screen_) return;
+        // A terminal that cannot place its cursor (TERM=dumb) would show nothing.
+        const char* cursor_address = tigetstr(const_cast<char*>("cup"));
+        if (cursor_address == nullptr || cursor_address == reinterpret_cast<char*>(-1)) {
+            endwin();
+            delscreen(screen_);
+            screen_ = nullptr;
+            return;
+        }
         cbreak();
         noecho();
         nonl();
         keypad(stdscr, TRUE);
-        set_escdelay(50);
+        set_escdelay(100);  // the rest of a key or mouse sequence after Escape
         timeout(input_wait_ms);  // wakes now and then to see an interrupt
-        mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | wheel_up | wheel_down, nullptr);
+        mousemask(left_press | BUTTON1_RELEASED | wheel_up | wheel_down, nullptr);
         mouseinterval(0);
     }
     ~terminal() {
@@ -273,7 +294,8 @@ int run_window(const std::string& command_line) {
     }
     terminal screen;
     if (!screen) {
-        std::fprintf(stderr, "velkor: the terminal cannot be used (is TERM set?)\n");
+        std::fprintf(stderr, "velkor: this terminal cannot be used "
+                             "(TERM is unset, unknown or cannot place the cursor)\n");
         return 1;
     }
     session s;

@@ -1,5 +1,8 @@
 #include "viewer/term/terminal_input.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include "viewer/term/term_text.h"
 
 namespace velkor::term {
@@ -8,7 +11,14 @@ input reader::next() {
     input in;
     wint_t c = 0;
     const int r = get_wch(&c);
-    if (r == ERR) return in;
+    if (r == ERR) {
+        // A terminal that went away without a hang-up signal reads as
+        // nothing at once, again and again: end rather than spin.
+        pollfd terminal{STDIN_FILENO, POLLIN, 0};
+        if (poll(&terminal, 1, 0) > 0 && (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            in.what = input::hang_up;
+        return in;
+    }
     if (r == KEY_CODE_YES) return function_key(int(c));
     if (c == 27) {
         // Alt+letter comes as Escape and the letter at once.
@@ -70,13 +80,14 @@ input reader::function_key(int code) {
     return in;
 }
 
-// Clicks are reported as presses (no click delay); two presses on one
-// cell within a short time make a double click.
+// Presses are reported at once (no click delay), so a double click is two
+// presses on one cell within a short time, unless curses saw it whole.
 void reader::mark_double_click(input& in) {
-    if (!(in.click.bstate & BUTTON1_PRESSED)) return;
+    if (!(in.click.bstate & left_press)) return;
     const auto now = std::chrono::steady_clock::now();
-    in.double_click = in.click.x == last_x_ && in.click.y == last_y_ &&
-                      now - last_press_ < std::chrono::milliseconds(400);
+    const bool again = in.click.x == last_x_ && in.click.y == last_y_ &&
+                       now - last_press_ < std::chrono::milliseconds(400);
+    in.double_click = (in.click.bstate & double_press) || again;
     last_x_ = in.click.x;
     last_y_ = in.click.y;
     last_press_ = in.double_click ? std::chrono::steady_clock::time_point{} : now;

@@ -9,11 +9,16 @@
 namespace velkor::term {
 
 struct input {
-    enum kind { nothing, keyboard, mouse, resize, redraw } what = nothing;
+    enum kind { nothing, keyboard, mouse, resize, redraw, hang_up } what = nothing;
     key_event key;
     MEVENT click{};
     bool double_click = false;
 };
+
+// A press of the left button however curses reports it: a press and its
+// release that arrive together come as a click, or a double click.
+constexpr mmask_t left_press = BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED;
+constexpr mmask_t double_press = BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED;
 
 constexpr mmask_t wheel_up = BUTTON4_PRESSED;
 #ifdef BUTTON5_PRESSED
