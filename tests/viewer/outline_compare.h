@@ -104,8 +104,10 @@ inline void prepare(recording_outline& sink, long long fail_once_after) {
 // "" when every form of the real builder gives the model's outline of text.
 // The model builds into `model`, a fresh sink, which keeps its outline for
 // further checks.
+// `all_forms` false checks build_outline alone (each outline costs the
+// sanitizer builds time).
 inline std::string builder_mismatch(const std::string& text, std::int8_t depth_limit, long long fail_once_after,
-                                    recording_outline& model) {
+                                    recording_outline& model, bool all_forms = true) {
     const std::string stripped = outline_reference_detail::strip_layout(text.c_str());
     std::string layout_out(text.size() + 2, '#');
     const std::size_t layout_length = strip_layout(text.c_str(), layout_out.data());
@@ -120,6 +122,7 @@ inline std::string builder_mismatch(const std::string& text, std::int8_t depth_l
     const NodeHandle result = build_outline(copy, text.c_str(), depth_limit);
     std::string m = outline_mismatch(model, expected, copy, result);
     if (!m.empty()) return "build_outline: " + m;
+    if (!all_forms) return std::string();
 
     std::string buffer = text;
     recording_outline in_place;

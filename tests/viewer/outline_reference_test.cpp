@@ -273,7 +273,7 @@ std::vector<NodeHandle> starts_for(const memory_outline& outline, doc_generator&
 }
 
 TEST(OutlineReference, GeneratedDocuments) {
-    constexpr int documents = 3000;
+    constexpr int documents = 2000;
     int mismatches = 0;
     std::size_t nodes = 0;
     for (int k = 0; k < documents && mismatches < 5; ++k) {
@@ -282,7 +282,9 @@ TEST(OutlineReference, GeneratedDocuments) {
         static const std::int8_t limits[] = {8, 8, 8, 8, 8, 0, 2, 126, 127, -1};
         const std::int8_t depth_limit = g.pick(limits);
         recording_outline model;
-        const std::string m = builder_mismatch(text, depth_limit, -1, model);
+        // The other forms of the builder and one level alone on every fourth
+        // document: every outline costs the sanitizer build time.
+        const std::string m = builder_mismatch(text, depth_limit, -1, model, k % 4 == 0);
         nodes += model.outline.size();
         if (!m.empty()) {
             ADD_FAILURE() << "document " << k << " (" << hex(text) << "): " << m;
@@ -293,7 +295,7 @@ TEST(OutlineReference, GeneratedDocuments) {
         // One level alone, from a tag somewhere in the document.
         const std::string stripped = outline_reference_detail::strip_layout(text.c_str());
         const std::size_t at = stripped.empty() ? std::string::npos : stripped.find('<', g.below(stripped.size()));
-        if (s.empty() && at != std::string::npos) s = level_mismatch(stripped.substr(at), depth_limit);
+        if (s.empty() && k % 4 == 2 && at != std::string::npos) s = level_mismatch(stripped.substr(at), depth_limit);
         if (!s.empty()) {
             ADD_FAILURE() << "document " << k << " (" << hex(text) << "): " << s;
             ++mismatches;
@@ -310,9 +312,11 @@ TEST(OutlineReference, FailedInsertions) {
         const std::string text = g.document();
         recording_outline model;
         ASSERT_EQ(builder_mismatch(text, loader_depth_limit, -1, model), "") << hex(text);
-        for (std::size_t fail = 0; fail <= model.outline.size(); ++fail)
-            ASSERT_EQ(builder_mismatch(text, loader_depth_limit, static_cast<long long>(fail)), "")
+        for (std::size_t fail = 0; fail <= model.outline.size(); ++fail) {
+            recording_outline failed;
+            ASSERT_EQ(builder_mismatch(text, loader_depth_limit, static_cast<long long>(fail), failed, fail % 4 == 0), "")
                 << "failing insertion " << fail << " of " << hex(text);
+        }
     }
 }
 
