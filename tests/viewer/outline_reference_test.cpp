@@ -74,17 +74,16 @@ TEST(OutlineReference, KnownDocuments) {
          r + "1\t1\t0\t0\t<x/>\n1\t0\t1\t0\t<a y=\"1\">\n"},
         {"text after a self-closing tag", prolog + "<r><b/>text<c/></r>",
          r + "1\t1\t0\t0\t<b/>\n1\t1\t0\t0\ttext<c/> : text\n"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(model_listing(c.text), c.outline) << c.name;
-        EXPECT_EQ(builder_mismatch(c.text), "") << c.name;
-    }
-}
-
-// Documents where the builder once parted from the model, cut down to the
-// least that shows it.
-TEST(OutlineReference, FormerMismatches) {
-    const std::vector<known_case> cases = {
+        // The choices where the buffers or the rules leave a point open.
+        {"tag of 600 characters: cut, and the walk goes on after all of it",
+         prolog + "<r><a v=\"" + std::string(594, 'v') + "\"><c>x</c></a><b>2</b></r>",
+         r + "1\t0\t1\t1\t<a v=\"" + std::string(504, 'v') + ">\n2\t1\t0\t0\t<c> : x\n1\t1\t0\t0\t<b> : 2\n"},
+        {"'<' after the name leaves the pattern", prolog + "<r><x/><a v=\"<\">1</a><b>2</b></r>",
+         r + "1\t1\t0\t0\t<x/>\n1\t1\t0\t0\t<a v=\"<\"> : 1\n1\t1\t0\t0\t<b> : 2\n"},
+        {"closing tag inside the start tag ends the walk", prolog + "<r><x/><a </a>>t</a><b>2</b></r>",
+         r + "1\t1\t0\t0\t<x/>\n"},
+        {"element that runs to the end of its parent ends the walk", prolog + "<r><x/><a><a>1</a><b/></r>",
+         r + "1\t1\t0\t0\t<x/>\n1\t0\t1\t1\t<a>\n2\t1\t0\t0\t<a> : 1\n2\t1\t0\t0\t<b/>\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(model_listing(c.text), c.outline) << c.name;
@@ -124,7 +123,9 @@ public:
             out_ += pick(between);
             layout();
         }
-        if (chance(8)) {
+        if (chance(25)) {
+            soup();
+        } else if (chance(8)) {
             deep_chain();
         } else {
             root_ = true;
@@ -218,6 +219,17 @@ private:
         }
         out_ += "</" + n + ">";
         layout();
+    }
+
+    // A root whose content is a run of the pieces that steer the walk.
+    void soup() {
+        static const char* const pieces[] = {"<a>", "</a>", "<a ",  "<a x=\"1\">", "<b/>", "</b/>", "<b>", "</b>",
+                                             "x",   " ",    "\n",   "\t",          "<",    ">",     "/>",  "<!--",
+                                             "-->", "</",   "<a<b>", "</a</b>",     "x</b/>", "\xFF", "<a\t", "<<"};
+        out_ += "<r>";
+        for (std::size_t k = below(40); k > 0; --k) out_ += pick(pieces);
+        out_ += "</r>";
+        for (std::size_t k = below(6); k > 0; --k) out_ += pick(pieces);
     }
 
     void deep_chain() {
