@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dir_search.h"
+#include "fileio/dirs.h"
 #include "platform/gdi.h"
 #include "text/picture.h"
 #include "values/list.h"
@@ -107,15 +107,8 @@ void remove_named_value(const char* name, char kind) {
     r.take_out(found);
 }
 
-int path_exists(const char* path) {
-    if (path == nullptr) return 0;
-    int count = 0;
-    for (platform::dir_search s(path); s.found(); s.next()) {
-        const char* name = s.entry().name;
-        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) ++count;
-    }
-    return count;
-}
+// Existence is the folder operations' entry count, "." and ".." left out.
+int path_exists(const char* path) { return path == nullptr ? 0 : dirs::count_entries(path); }
 
 char* temp_file_name(char* output, std::size_t capacity) {
     const char* folder = named_value("TMP_DIR");

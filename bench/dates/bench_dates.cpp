@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "bench/timing.h"
 #include "values/date.h"
 
 using namespace velkor;
@@ -14,12 +15,7 @@ namespace ch = std::chrono;
 
 namespace {
 
-template <class Work>
-double seconds(Work work) {
-    const auto start = ch::steady_clock::now();
-    work();
-    return ch::duration<double>(ch::steady_clock::now() - start).count();
-}
+using bench::seconds;
 
 volatile std::uint64_t sink;
 
