@@ -1,8 +1,8 @@
 // The outline builder against its plain model over any bytes: the first byte
 // chooses the depth limit (high four bits) and an insertion that fails (low
 // four bits, 0 for none), the rest up to its first zero is the document.
-// Any difference in the calls on the sink, the nodes, the returned node or a
-// search result aborts. Keep inputs small (-max_len=4096 or so): the model is
+// Any difference in the layout pass, the calls on the sink, the nodes, the
+// returned node, a search result or a level built alone aborts. Keep inputs small (-max_len=4096 or so): the model is
 // quadratic.
 #include <cstddef>
 #include <cstdint>
@@ -47,5 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string s = search_mismatch(outline, starts, patterns);
     if (!s.empty()) fail(s);
+
+    // One level alone: over the bytes as they are, and from the first tag
+    // after the layout pass.
+    std::string l = level_mismatch(text, depth_limit);
+    if (!l.empty()) fail(l);
+    const std::string stripped = outline_reference_detail::strip_layout(text.c_str());
+    const std::size_t at = stripped.find('<', 1);
+    l = at == std::string::npos ? std::string() : level_mismatch(stripped.substr(at), depth_limit);
+    if (!l.empty()) fail(l);
     return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -103,8 +104,16 @@ inline void prepare(recording_outline& sink, long long fail_once_after) {
 // "" when every form of the real builder gives the model's outline of text.
 // The model builds into `model`, a fresh sink, which keeps its outline for
 // further checks.
+// `all_forms` false checks build_outline alone (each outline costs the
+// sanitizer builds time).
 inline std::string builder_mismatch(const std::string& text, std::int8_t depth_limit, long long fail_once_after,
-                                    recording_outline& model) {
+                                    recording_outline& model, bool all_forms = true) {
+    const std::string stripped = outline_reference_detail::strip_layout(text.c_str());
+    std::string layout_out(text.size() + 2, '#');
+    const std::size_t layout_length = strip_layout(text.c_str(), layout_out.data());
+    if (layout_length != stripped.size() || std::string(layout_out.c_str()) != stripped)
+        return "strip_layout: [" + stripped + "] vs [" + layout_out.c_str() + "]";
+
     prepare(model, fail_once_after);
     const NodeHandle expected = reference_build_outline(model, text.c_str(), depth_limit);
 
@@ -113,6 +122,7 @@ inline std::string builder_mismatch(const std::string& text, std::int8_t depth_l
     const NodeHandle result = build_outline(copy, text.c_str(), depth_limit);
     std::string m = outline_mismatch(model, expected, copy, result);
     if (!m.empty()) return "build_outline: " + m;
+    if (!all_forms) return std::string();
 
     std::string buffer = text;
     recording_outline in_place;
@@ -133,6 +143,34 @@ inline std::string builder_mismatch(const std::string& text, std::int8_t depth_l
                                     long long fail_once_after = -1) {
     recording_outline model;
     return builder_mismatch(text, depth_limit, fail_once_after, model);
+}
+
+// "" when split_tag and build_node, given the chunk as it stands, do what
+// the model's do.
+inline std::string level_mismatch(const std::string& chunk, std::int8_t depth_limit) {
+    char tag[outline_buffer_size];
+    char close[outline_buffer_size];
+    char model_tag[outline_buffer_size];
+    char model_close[outline_buffer_size];
+    std::size_t walked = 0;
+    split_tag(chunk.c_str(), tag, close);
+    outline_reference_detail::split_tag(chunk.c_str(), model_tag, model_close, walked);
+    if (std::strcmp(tag, model_tag) != 0 || std::strcmp(close, model_close) != 0)
+        return std::string("split_tag: [") + model_tag + "] [" + model_close + "] vs [" + tag + "] [" + close + "]";
+
+    char leaf[leaf_text_limit + 1];
+    recording_outline model;
+    int model_depth = 0;
+    const NodeHandle expected = reference_build_node(model, NodeHandle(), model_depth, chunk.c_str(), leaf, depth_limit);
+    recording_outline actual;
+    int depth = 0;
+    const NodeHandle result = build_node(actual, NodeHandle(), depth, chunk, leaf, depth_limit);
+    if (depth != 0 || model_depth != 0) return "depth counter not back at 0";
+    // Both return a non-null marker when nothing failed; only nullness is
+    // the same.
+    if (expected.is_null() != result.is_null()) return "build_node: result null " + std::to_string(expected.is_null());
+    const std::string m = outline_mismatch(model, NodeHandle(), actual, NodeHandle());
+    return m.empty() ? m : "build_node: " + m;
 }
 
 // "" when search_nodes finds what the model search finds, for every start

@@ -75,11 +75,12 @@ inline std::string strip_layout(const char* in) {
 
 // The tag at the start of source and its closing pattern, into two buffers of
 // buffer_size bytes. `walked` receives the number of characters before the
-// tag's '>' (or NUL). Where the two buffers are too small the builder's own
-// choices are followed: the tag text keeps its first 510 characters and gets
-// its '>'; the pattern takes its pieces ("</" or one character) while they
-// fit in 510 characters, none after the first that does not, and then its
-// '>'. A '<' after the name has ended leaves the finished pattern as it is.
+// tag's '>' (or NUL). Two points are the builder's own choices
+// (outline_builder.h), followed here: where the buffers are too small, the
+// tag text keeps its first 510 characters and gets its '>', and the pattern
+// takes its pieces ("</" or one character) while they fit in 510 characters,
+// none after the first that does not, then its '>'; and a '<' after the name
+// has ended leaves the finished pattern as it is.
 inline void split_tag(const char* source, char* tag_text, char* closing_pattern, std::size_t& walked) {
     std::size_t tag = 0;
     std::size_t close = 0;
@@ -140,7 +141,8 @@ inline NodeHandle build_node(build_state& s, NodeHandle parent, const char* chun
     std::size_t walked = 0;
 
     // The position moves past the tag as it stands in the text, its '>'
-    // included: the same as the tag text's length unless that was cut.
+    // included: the tag text's length, except for a cut tag, where the
+    // builder chose to go past all of it.
     split_tag(chunk, tag, close, walked);
     bool real_close = true;
     const char* close_at = nullptr;  // the element's closing tag or "/>"
@@ -177,7 +179,7 @@ inline NodeHandle build_node(build_state& s, NodeHandle parent, const char* chun
                 ++n;
             }
             s.leaf[n] = '\0';
-            // Cut to the line buffer: at most 511 characters.
+            // Cut after 511 characters, to the line buffer, as the builder does.
             if (std::snprintf(line, sizeof line, "%s : %s", tag, s.leaf) < 0) line[0] = '\0';
             result = insert(s.sink, parent, line, 1, false);
             expand(s, parent, d);
@@ -233,6 +235,14 @@ inline NodeHandle build_node(build_state& s, NodeHandle parent, const char* chun
 }
 
 }  // namespace outline_reference_detail
+
+// One level on its own, as the builder's build_node takes it: the element at
+// the start of the NUL-terminated chunk and its following siblings.
+inline NodeHandle reference_build_node(OutlineSink& sink, NodeHandle parent, int& depth, const char* chunk,
+                                       char* leaf_buffer, std::int8_t depth_limit) {
+    outline_reference_detail::build_state state{sink, depth, leaf_buffer, depth_limit};
+    return outline_reference_detail::build_node(state, parent, chunk);
+}
 
 // Clears the sink and builds the outline of text; returns the prolog node.
 inline NodeHandle reference_build_outline(OutlineSink& sink, const char* text, std::int8_t depth_limit) {

@@ -74,17 +74,16 @@ TEST(OutlineReference, KnownDocuments) {
          r + "1\t1\t0\t0\t<x/>\n1\t0\t1\t0\t<a y=\"1\">\n"},
         {"text after a self-closing tag", prolog + "<r><b/>text<c/></r>",
          r + "1\t1\t0\t0\t<b/>\n1\t1\t0\t0\ttext<c/> : text\n"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(model_listing(c.text), c.outline) << c.name;
-        EXPECT_EQ(builder_mismatch(c.text), "") << c.name;
-    }
-}
-
-// Documents where the builder once parted from the model, cut down to the
-// least that shows it.
-TEST(OutlineReference, FormerMismatches) {
-    const std::vector<known_case> cases = {
+        // The choices where the buffers or the rules leave a point open.
+        {"tag of 600 characters: cut, and the walk goes on after all of it",
+         prolog + "<r><a v=\"" + std::string(594, 'v') + "\"><c>x</c></a><b>2</b></r>",
+         r + "1\t0\t1\t1\t<a v=\"" + std::string(504, 'v') + ">\n2\t1\t0\t0\t<c> : x\n1\t1\t0\t0\t<b> : 2\n"},
+        {"'<' after the name leaves the pattern", prolog + "<r><x/><a v=\"<\">1</a><b>2</b></r>",
+         r + "1\t1\t0\t0\t<x/>\n1\t1\t0\t0\t<a v=\"<\"> : 1\n1\t1\t0\t0\t<b> : 2\n"},
+        {"closing tag inside the start tag ends the walk", prolog + "<r><x/><a </a>>t</a><b>2</b></r>",
+         r + "1\t1\t0\t0\t<x/>\n"},
+        {"element that runs to the end of its parent ends the walk", prolog + "<r><x/><a><a>1</a><b/></r>",
+         r + "1\t1\t0\t0\t<x/>\n1\t0\t1\t1\t<a>\n2\t1\t0\t0\t<a> : 1\n2\t1\t0\t0\t<b/>\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(model_listing(c.text), c.outline) << c.name;
@@ -124,7 +123,9 @@ public:
             out_ += pick(between);
             layout();
         }
-        if (chance(8)) {
+        if (chance(25)) {
+            soup();
+        } else if (chance(8)) {
             deep_chain();
         } else {
             root_ = true;
@@ -220,6 +221,17 @@ private:
         layout();
     }
 
+    // A root whose content is a run of the pieces that steer the walk.
+    void soup() {
+        static const char* const pieces[] = {"<a>", "</a>", "<a ",  "<a x=\"1\">", "<b/>", "</b/>", "<b>", "</b>",
+                                             "x",   " ",    "\n",   "\t",          "<",    ">",     "/>",  "<!--",
+                                             "-->", "</",   "<a<b>", "</a</b>",     "x</b/>", "\xFF", "<a\t", "<<"};
+        out_ += "<r>";
+        for (std::size_t k = below(40); k > 0; --k) out_ += pick(pieces);
+        out_ += "</r>";
+        for (std::size_t k = below(6); k > 0; --k) out_ += pick(pieces);
+    }
+
     void deep_chain() {
         const std::size_t levels = 6 + below(10);
         for (std::size_t k = 0; k < levels; ++k) {
@@ -273,7 +285,7 @@ std::vector<NodeHandle> starts_for(const memory_outline& outline, doc_generator&
 }
 
 TEST(OutlineReference, GeneratedDocuments) {
-    constexpr int documents = 3000;
+    constexpr int documents = 2000;
     int mismatches = 0;
     std::size_t nodes = 0;
     for (int k = 0; k < documents && mismatches < 5; ++k) {
@@ -282,14 +294,20 @@ TEST(OutlineReference, GeneratedDocuments) {
         static const std::int8_t limits[] = {8, 8, 8, 8, 8, 0, 2, 126, 127, -1};
         const std::int8_t depth_limit = g.pick(limits);
         recording_outline model;
-        const std::string m = builder_mismatch(text, depth_limit, -1, model);
+        // The other forms of the builder and one level alone on every fourth
+        // document: every outline costs the sanitizer build time.
+        const std::string m = builder_mismatch(text, depth_limit, -1, model, k % 4 == 0);
         nodes += model.outline.size();
         if (!m.empty()) {
             ADD_FAILURE() << "document " << k << " (" << hex(text) << "): " << m;
             ++mismatches;
             continue;
         }
-        const std::string s = search_mismatch(model.outline, starts_for(model.outline, g), patterns_for(model.outline, g));
+        std::string s = search_mismatch(model.outline, starts_for(model.outline, g), patterns_for(model.outline, g));
+        // One level alone, from a tag somewhere in the document.
+        const std::string stripped = outline_reference_detail::strip_layout(text.c_str());
+        const std::size_t at = stripped.empty() ? std::string::npos : stripped.find('<', g.below(stripped.size()));
+        if (s.empty() && k % 4 == 2 && at != std::string::npos) s = level_mismatch(stripped.substr(at), depth_limit);
         if (!s.empty()) {
             ADD_FAILURE() << "document " << k << " (" << hex(text) << "): " << s;
             ++mismatches;
@@ -306,9 +324,11 @@ TEST(OutlineReference, FailedInsertions) {
         const std::string text = g.document();
         recording_outline model;
         ASSERT_EQ(builder_mismatch(text, loader_depth_limit, -1, model), "") << hex(text);
-        for (std::size_t fail = 0; fail <= model.outline.size(); ++fail)
-            ASSERT_EQ(builder_mismatch(text, loader_depth_limit, static_cast<long long>(fail)), "")
+        for (std::size_t fail = 0; fail <= model.outline.size(); ++fail) {
+            recording_outline failed;
+            ASSERT_EQ(builder_mismatch(text, loader_depth_limit, static_cast<long long>(fail), failed, fail % 4 == 0), "")
                 << "failing insertion " << fail << " of " << hex(text);
+        }
     }
 }
 
