@@ -53,7 +53,7 @@ std::string arc_fixture::last_error() const {
     return b.substr(b.find('|') + 1);
 }
 
-std::string compress_bytes(const std::string& data, bool* stored) {
+packed_member compress_with(void (*compressor)(), const std::string& data) {
     scratch_dir dir;
     write_file(dir.path() / "in", data);
     crc16_make_table();
@@ -62,12 +62,17 @@ std::string compress_bytes(const std::string& data, bool* stored) {
     arc.compressed_size = arc.uncompressed_size = 0;
     arc.crc = 0xFFFF;
     incompressible = false;
-    compress_member();
+    compressor();
     std::fclose(arc.file);
     std::fclose(arc.new_archive);
     arc.file = arc.new_archive = nullptr;
-    if (stored) *stored = incompressible;
-    return read_file(dir.path() / "out");
+    return {read_file(dir.path() / "out"), incompressible, arc.crc, arc.uncompressed_size};
+}
+
+std::string compress_bytes(const std::string& data, bool* stored) {
+    packed_member member = compress_with(compress_member, data);
+    if (stored) *stored = member.stored;
+    return std::move(member.stream);
 }
 
 std::string expand_bytes(const std::string& stream, std::uint32_t size, std::string* error) {

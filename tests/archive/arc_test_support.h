@@ -35,6 +35,17 @@ private:
     std::filesystem::path previous_dir_;
 };
 
+// What one member's compressor left behind: the stream, whether the encoder
+// gave up (incompressible), the member's CRC and size.
+struct packed_member {
+    std::string stream;
+    bool stored;
+    std::uint16_t crc;
+    std::uint32_t size;
+};
+// Runs a compressor (compress_member, or a reference one) over the bytes as
+// over one member's file.
+packed_member compress_with(void (*compressor)(), const std::string& data);
 // Compresses the bytes as one member would be; `stored` tells whether the
 // encoder gave up (incompressible).
 std::string compress_bytes(const std::string& data, bool* stored = nullptr);

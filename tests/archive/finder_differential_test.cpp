@@ -16,29 +16,6 @@
 namespace velkor::test {
 namespace {
 
-struct packed {
-    std::string stream;
-    bool stored;
-    std::uint16_t crc;
-    std::uint32_t size;
-};
-
-packed compress_with(void (*compressor)(), const std::string& data) {
-    scratch_dir dir;
-    write_file(dir.path() / "in", data);
-    crc16_make_table();
-    arc.file = std::fopen((dir.path() / "in").string().c_str(), "rb");
-    arc.new_archive = std::fopen((dir.path() / "out").string().c_str(), "wb");
-    arc.compressed_size = arc.uncompressed_size = 0;
-    arc.crc = 0xFFFF;
-    incompressible = false;
-    compressor();
-    std::fclose(arc.file);
-    std::fclose(arc.new_archive);
-    arc.file = arc.new_archive = nullptr;
-    return {read_file(dir.path() / "out"), incompressible, arc.crc, arc.uncompressed_size};
-}
-
 // Copies of earlier stretches, some altered, between fresh bytes: matches of
 // every length and distance, and leaves and nodes that come and go in every
 // order as the window slides.
@@ -122,8 +99,8 @@ TEST(ArcFinder, WritesTheSameBytesAsTheReference) {
                                           periodic_bytes(20000, 33, 9) + text_bytes(30000)});
 
     for (const Case& c : cases) {
-        const packed want = compress_with(reference::compress_member, c.data);
-        const packed got = compress_with(compress_member, c.data);
+        const packed_member want = compress_with(reference::compress_member, c.data);
+        const packed_member got = compress_with(compress_member, c.data);
         EXPECT_EQ(got.stored, want.stored) << c.what;
         EXPECT_EQ(got.crc, want.crc) << c.what;
         EXPECT_EQ(got.size, c.data.size()) << c.what;
