@@ -1,5 +1,6 @@
 #include "viewer/memory_outline.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -13,7 +14,7 @@ void memory_outline::clear_all() {
     count_ = 0;
     text_blocks_.clear();
     text_block_ = 0;
-    text_used_ = text_block_size;
+    text_used_ = text_capacity_ = 0;
     first_top_ = last_top_ = 0;
     first_visible_ = NodeHandle();
 }
@@ -25,8 +26,10 @@ char* memory_outline::text_room(std::size_t length, std::uint32_t& block, std::u
         offset = 0;
         return text_blocks_.back().get();
     }
-    if (text_used_ + length > text_block_size) {
-        text_blocks_.emplace_back(new char[text_block_size]);
+    if (text_used_ + length > text_capacity_) {
+        text_capacity_ = std::max(length, text_capacity_ == 0 ? first_text_block_size
+                                                              : std::min(2 * text_capacity_, text_block_size));
+        text_blocks_.emplace_back(new char[text_capacity_]);
         text_block_ = static_cast<std::uint32_t>(text_blocks_.size() - 1);
         text_used_ = 0;
     }

@@ -61,6 +61,9 @@ public:
 
 private:
     static constexpr unsigned node_block_bits = 12;                 // 4096 nodes a block
+    // Text blocks double from a small first one up to 1 MiB, so that a small
+    // outline stays small and a big one costs few allocations.
+    static constexpr std::size_t first_text_block_size = std::size_t{1} << 12;
     static constexpr std::size_t text_block_size = std::size_t{1} << 20;
 
     const node* get(NodeHandle handle) const;
@@ -74,7 +77,8 @@ private:
     std::size_t count_ = 0;
     std::vector<std::unique_ptr<char[]>> text_blocks_;
     std::uint32_t text_block_ = 0;   // the block being filled
-    std::size_t text_used_ = text_block_size;
+    std::size_t text_used_ = 0;
+    std::size_t text_capacity_ = 0;  // of the block being filled
     std::uint32_t first_top_ = 0;
     std::uint32_t last_top_ = 0;
     NodeHandle first_visible_;
