@@ -148,6 +148,63 @@ struct big {
     }
 };
 
+// q = u / v and u = the remainder, scaled by a power of two (only whether it
+// is zero counts). Long division by 32-bit digits (Knuth's algorithm D);
+// v is normalised in place.
+void divide(big& u, big& v, big& q) {
+    q.set(0);
+    if (u.compare(v) < 0) return;
+    const int n = v.n;
+    if (n == 1) {
+        q = u;
+        u.set(q.div_small(v.limb[0]));
+        return;
+    }
+    const int s = std::countl_zero(v.limb[n - 1]);
+    v.shift_left(s);
+    u.shift_left(s);
+    const int m = u.n - n;
+    u.limb[u.n] = 0;  // the digit above the top one
+    q.n = m + 1;
+    const u64 base = u64{1} << 32;
+    for (int j = m; j >= 0; --j) {
+        // Estimate the digit from the top two of u and the top one of v; it
+        // is then at most one too large.
+        const u64 top = (static_cast<u64>(u.limb[j + n]) << 32) | u.limb[j + n - 1];
+        u64 digit = top / v.limb[n - 1], rest = top % v.limb[n - 1];
+        while (digit >= base || digit * v.limb[n - 2] > ((rest << 32) | u.limb[j + n - 2])) {
+            --digit;
+            rest += v.limb[n - 1];
+            if (rest >= base) break;
+        }
+        long long borrow = 0;
+        u64 carry = 0;
+        for (int i = 0; i < n; ++i) {
+            const u64 product = digit * v.limb[i] + carry;
+            carry = product >> 32;
+            const long long t = static_cast<long long>(u.limb[i + j]) - static_cast<long long>(product & 0xFFFFFFFF) + borrow;
+            u.limb[i + j] = static_cast<u32>(t);
+            borrow = t >> 32;
+        }
+        const long long t = static_cast<long long>(u.limb[j + n]) - static_cast<long long>(carry) + borrow;
+        u.limb[j + n] = static_cast<u32>(t);
+        if (t < 0) {  // one too large after all: add v back
+            --digit;
+            u64 sum_carry = 0;
+            for (int i = 0; i < n; ++i) {
+                const u64 sum = static_cast<u64>(u.limb[i + j]) + v.limb[i] + sum_carry;
+                u.limb[i + j] = static_cast<u32>(sum);
+                sum_carry = sum >> 32;
+            }
+            u.limb[j + n] += static_cast<u32>(sum_carry);
+        }
+        q.limb[j] = static_cast<u32>(digit);
+    }
+    q.trim();
+    u.n = n;
+    u.trim();
+}
+
 // Decimal digits of a big integer (no leading zeros; "" for zero).
 std::string decimal_of(big& v) {
     if (v.fits_u64()) {
@@ -299,22 +356,8 @@ rounded_binary round_quotient(bool negative, big& num, big& den, int b, const bi
         num.shift_left(shift);
     else
         den.shift_left(-shift);
-    // The quotient has at most precision + 3 bits: long division, one bit at a time.
     big q;
-    q.set(0);
-    const int top = f.precision + 3;
-    den.shift_left(top);
-    for (int i = top; i >= 0; --i) {
-        if (num.compare(den) >= 0) {
-            num.subtract(den);
-            if (q.n <= i / 32) {
-                std::fill(q.limb + q.n, q.limb + i / 32 + 1, 0u);
-                q.n = i / 32 + 1;
-            }
-            q.limb[i / 32] |= u32{1} << (i % 32);
-        }
-        den.shift_right(1);
-    }
+    divide(num, den, q);  // at most precision + 3 bits
     bool sticky = !num.is_zero();
     while (q.bit_length() > f.precision + 1) {
         sticky |= q.shift_right(1);
