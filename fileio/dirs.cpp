@@ -28,13 +28,13 @@ constexpr bool is_separator(char c) { return c == '\\' || c == '/'; }
 bool is_dot_entry(const find_record& r) { return std::strcmp(r.name, ".") == 0 || std::strcmp(r.name, "..") == 0; }
 
 bool is_normal_file(const find_record& r) {
-    return (r.attributes & (platform::attr_directory | platform::attr_hidden | platform::attr_system)) == 0;
+    return (r.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
 }
 
 // A folder that the tree operations walk into: not "." or "..", nor any
 // other name beginning with '.', nor a link, which could lead out of the tree.
 bool is_walked_folder(const find_record& r) {
-    return (r.attributes & platform::attr_directory) != 0 && (r.attributes & platform::attr_reparse_point) == 0 &&
+    return (r.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (r.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
            r.name[0] != '.';
 }
 
@@ -258,7 +258,7 @@ int dirs::clear_tree(const char* pattern) {
         if (is_walked_folder(entry)) {
             clear_tree(all_of(path).c_str());
             platform::remove_folder(path.c_str());
-        } else if ((entry.attributes & platform::attr_reparse_point) && (entry.attributes & platform::attr_directory)) {
+        } else if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) && (entry.attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             // The link goes, what it points to stays.
             if (!platform::remove_folder(path.c_str())) platform::delete_file(path.c_str());
         } else {

@@ -34,7 +34,7 @@ public:
     // Creates one folder; removes one empty folder.
     static int make_folder(const char* path);
     static int remove_folder(const char* path);
-    // Sets the Windows attributes (platform::attr_readonly and so on).
+    // Sets the Windows attributes (FILE_ATTRIBUTE_READONLY and so on).
     static int set_attributes(const char* path, std::uint32_t attributes);
     // Sets a volume's label; POSIX has none to set, so there it gives 0.
     static int set_volume_label(const char* root, const char* label);

@@ -17,10 +17,10 @@
 //   - "." and ".." are listed first when the pattern matches them, except in
 //     the root folder, which has neither on Windows; the rest follow sorted
 //     by their upper-cased names, as NTFS lists them;
-//   - attributes: folders carry attr_directory, files attr_archive, a file
-//     without the owner's write permission attr_readonly, and a name that
-//     begins with '.' (other than "." and "..") attr_hidden; a symbolic
-//     link carries attr_reparse_point besides what it points to (a dangling
+//   - attributes: folders carry FILE_ATTRIBUTE_DIRECTORY, files FILE_ATTRIBUTE_ARCHIVE, a file
+//     without the owner's write permission FILE_ATTRIBUTE_READONLY, and a name that
+//     begins with '.' (other than "." and "..") FILE_ATTRIBUTE_HIDDEN; a symbolic
+//     link carries FILE_ATTRIBUTE_REPARSE_POINT besides what it points to (a dangling
 //     one is a file of size 0), as links show on Windows; there are no system
 //     files;
 //   - sizes are the full 64 bits; the creation time is the status-change
@@ -32,15 +32,6 @@
 #include "platform/file_constants.h"
 
 namespace velkor::platform {
-
-// Entry attributes, with the Windows values.
-inline constexpr std::uint32_t attr_readonly = 0x01;
-inline constexpr std::uint32_t attr_hidden = 0x02;
-inline constexpr std::uint32_t attr_system = 0x04;
-inline constexpr std::uint32_t attr_directory = 0x10;
-inline constexpr std::uint32_t attr_archive = 0x20;
-inline constexpr std::uint32_t attr_normal = 0x80;
-inline constexpr std::uint32_t attr_reparse_point = 0x400;  // a link: not to be walked into
 
 // One listing record, laid out exactly as WIN32_FIND_DATAA (320 bytes), so
 // arrays of them can be handed to callers that expect the Windows record.

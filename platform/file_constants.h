@@ -65,6 +65,10 @@ inline constexpr std::uint32_t FILE_ATTRIBUTE_ARCHIVE = 0x00000020u;
 #ifndef FILE_ATTRIBUTE_NORMAL
 inline constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x00000080u;
 #endif
+#ifndef FILE_ATTRIBUTE_REPARSE_POINT
+// A link: tree walks do not go into it.
+inline constexpr std::uint32_t FILE_ATTRIBUTE_REPARSE_POINT = 0x00000400u;
+#endif
 #ifndef FILE_ATTRIBUTE_TEMPORARY
 inline constexpr std::uint32_t FILE_ATTRIBUTE_TEMPORARY = 0x00000100u;
 #endif

@@ -35,7 +35,7 @@ bool create_folder(const char* path);
 bool remove_folder(const char* path);
 
 // Sets a file's or folder's attributes (SetFileAttributesA). On POSIX only
-// attr_readonly has an effect: with it the write permissions are taken away,
+// FILE_ATTRIBUTE_READONLY has an effect: with it the write permissions are taken away,
 // without it the owner may write again; the other attributes are accepted and
 // have no effect (a hidden name is one that begins with '.'). Fails when the
 // path does not exist.

@@ -136,10 +136,10 @@ bool describe(int at, const char* native, std::string_view library, find_data& o
     }
     out = find_data{};
     const bool dir = S_ISDIR(st.st_mode);
-    out.attributes = dir ? attr_directory : attr_archive;
-    if (link) out.attributes |= attr_reparse_point;
-    if (!dir && (st.st_mode & S_IWUSR) == 0) out.attributes |= attr_readonly;
-    if (library.size() > 1 && library[0] == '.' && library != "..") out.attributes |= attr_hidden;
+    out.attributes = dir ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    if (link) out.attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+    if (!dir && (st.st_mode & S_IWUSR) == 0) out.attributes |= FILE_ATTRIBUTE_READONLY;
+    if (library.size() > 1 && library[0] == '.' && library != "..") out.attributes |= FILE_ATTRIBUTE_HIDDEN;
     out.created = to_file_time(st.st_ctim);
     out.accessed = to_file_time(st.st_atim);
     out.written = to_file_time(st.st_mtim);

@@ -114,7 +114,7 @@ bool set_attributes(const char* path, std::uint32_t attributes) {
     struct stat st {};
     if (::stat(p.c_str(), &st) != 0) return false;
     mode_t mode = st.st_mode & 07777;
-    if (attributes & attr_readonly)
+    if (attributes & FILE_ATTRIBUTE_READONLY)
         mode &= ~write_bits;
     else
         mode |= S_IWUSR;

@@ -90,10 +90,10 @@ TEST_F(Dirs, SingleFileOperationsGiveOneOrZero) {
     EXPECT_EQ(dirs::make_folder(at("f").c_str()), 1);
     EXPECT_EQ(dirs::make_folder(at("f").c_str()), 0);
     EXPECT_EQ(dirs::remove_folder(at("f").c_str()), 1);
-    EXPECT_EQ(dirs::set_attributes(at("a.txt").c_str(), platform::attr_readonly), 1);
+    EXPECT_EQ(dirs::set_attributes(at("a.txt").c_str(), FILE_ATTRIBUTE_READONLY), 1);
     EXPECT_EQ(dirs::erase(at("a.txt").c_str()), 0);
-    EXPECT_EQ(dirs::set_attributes(at("a.txt").c_str(), platform::attr_normal), 1);
-    EXPECT_EQ(dirs::set_attributes(at("missing").c_str(), platform::attr_normal), 0);
+    EXPECT_EQ(dirs::set_attributes(at("a.txt").c_str(), FILE_ATTRIBUTE_NORMAL), 1);
+    EXPECT_EQ(dirs::set_attributes(at("missing").c_str(), FILE_ATTRIBUTE_NORMAL), 0);
     EXPECT_EQ(dirs::set_volume_label("Q:\\", "X"), 0);
 }
 

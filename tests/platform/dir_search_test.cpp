@@ -122,10 +122,10 @@ TEST_F(DirSearchFolder, AttributesSizesAndTimes) {
         std::uint32_t set, clear;
     };
     const Case cases[] = {
-        {"sub", attr_directory, attr_hidden | attr_readonly},
-        {"a.txt", 0, attr_directory | attr_hidden | attr_readonly | attr_system},
-        {".hidden", attr_hidden, attr_directory | attr_system},
-        {"locked.txt", attr_readonly, attr_directory | attr_hidden},
+        {"sub", FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY},
+        {"a.txt", 0, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM},
+        {".hidden", FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM},
+        {"locked.txt", FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
     };
     for (const Case& c : cases) {
         dir_search s(pattern(c.name).c_str());

@@ -21,11 +21,11 @@ protected:
     // Library paths with '\', which both builds take.
     std::string at(const std::string& name) const { return dir.path().string() + "\\" + name; }
     fs::path fs_at(const std::string& name) const { return dir.path() / name; }
-    void make_read_only(const std::string& name) { ASSERT_TRUE(set_attributes(at(name).c_str(), attr_readonly)); }
+    void make_read_only(const std::string& name) { ASSERT_TRUE(set_attributes(at(name).c_str(), FILE_ATTRIBUTE_READONLY)); }
     void TearDown() override {
         // Writable again, so the scratch folder can go.
         for (const auto& e : fs::recursive_directory_iterator(dir.path()))
-            set_attributes(e.path().string().c_str(), attr_normal);
+            set_attributes(e.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
     }
     test::scratch_dir dir;
 };
@@ -65,7 +65,7 @@ TEST_F(FileOps, CopyKeepsReadOnlyAndTheWriteTime) {
     ASSERT_TRUE(copy_file(at("src.txt").c_str(), at("dst.txt").c_str()));
     dir_search s(at("dst.txt").c_str());
     ASSERT_TRUE(s.found());
-    EXPECT_NE(s.entry().attributes & attr_readonly, 0u);
+    EXPECT_NE(s.entry().attributes & FILE_ATTRIBUTE_READONLY, 0u);
     EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(fs::last_write_time(fs_at("dst.txt")) - written).count(), 0);
 }
 
@@ -95,9 +95,9 @@ TEST_F(FileOps, DeleteTakesFilesOnly) {
     EXPECT_FALSE(delete_file(at("folder").c_str()));
     EXPECT_FALSE(delete_file(at("locked.txt").c_str()));
     EXPECT_TRUE(fs::exists(fs_at("locked.txt")));
-    ASSERT_TRUE(set_attributes(at("locked.txt").c_str(), attr_normal));
+    ASSERT_TRUE(set_attributes(at("locked.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_TRUE(delete_file(at("locked.txt").c_str()));
-    EXPECT_FALSE(set_attributes(at("locked.txt").c_str(), attr_normal));
+    EXPECT_FALSE(set_attributes(at("locked.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
 }
 
 TEST_F(FileOps, FoldersAndBothSeparators) {
