@@ -36,6 +36,7 @@
 #include "values/number_text.h"
 #include "values/str.h"
 #include "viewer/document_loader.h"
+#include "viewer/layout_strip.h"
 #include "viewer/memory_outline.h"
 #include "viewer/outline_builder.h"
 #include "viewer/outline_listing.h"
