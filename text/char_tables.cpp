@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "format/str.h"
 #include "text/hun_case.h"
-#include "values/str.h"
 
 namespace velkor {
 namespace {

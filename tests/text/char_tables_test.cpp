@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "format/str.h"
 #include "tests/support/test_support.h"
-#include "values/str.h"
 
 namespace velkor {
 namespace {

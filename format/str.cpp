@@ -1,4 +1,4 @@
-#include "values/str.h"
+#include "format/str.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,8 +7,8 @@
 #include <new>
 #include <string_view>
 
+#include "format/picture.h"
 #include "text/hun_case.h"
-#include "text/picture.h"
 #include "text/settings.h"
 #include "values/number_text.h"
 
