@@ -35,6 +35,7 @@
 #include "values/number.h"
 #include "values/number_text.h"
 #include "viewer/document_loader.h"
+#include "viewer/layout_strip.h"
 #include "viewer/memory_outline.h"
 #include "viewer/outline_builder.h"
 #include "viewer/outline_listing.h"
