@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "format/str.h"
 #include "tests/support/test_support.h"
 
 namespace velkor {
