@@ -21,8 +21,9 @@ void put_bits(int n, unsigned x);
 // (< n) when fewer than two symbols occur, else a tree node; freq needs room
 // for 2n - 1 entries.
 int build_tree(int n, std::uint16_t* freq, std::uint8_t* len);
-// Canonical codes for the lengths, limited to 16 bits; raises "Belső hiba."
-// when one adjustment cannot make them fit.
+// Canonical codes for the lengths, limited to 16 bits: by one adjustment,
+// or when that leaves space over by limiting the lengths anew. Raises
+// "Belső hiba." only for lengths that describe no complete code.
 void assign_codes(int n, std::uint8_t* len, std::uint16_t* code);
 
 }  // namespace velkor
