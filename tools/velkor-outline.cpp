@@ -14,9 +14,9 @@
 #include "platform/console.h"
 #include "platform/file_constants.h"
 #include "viewer/document_loader.h"
+#include "viewer/main_window_model.h"
 #include "viewer/memory_outline.h"
 #include "viewer/outline_listing.h"
-#include "viewer/tree_search.h"
 
 namespace {
 
@@ -24,7 +24,6 @@ using namespace velkor;
 
 constexpr int exit_error = 2;     // bad arguments, a missing or unreadable FILE
 constexpr int exit_too_big = 1;   // a FILE the viewer cannot load
-constexpr std::size_t search_field_limit = 200;  // characters the viewer's search field takes
 
 const char usage[] =
     "usage: velkor-outline [--tsv] [--search TEXT]... FILE\n"
@@ -114,13 +113,12 @@ document_state check_document(const char* path) {
     return information.size_high != 0 ? document_state::too_big : document_state::readable;
 }
 
-// The viewer's search button: the field's text, cut to what the field
-// takes, upper-cased by the system.
-NodeHandle search_as_the_viewer(const memory_outline& outline, NodeHandle start, const std::string& ansi_text) {
-    std::string pattern = ansi_text;
-    if (pattern.size() > search_field_limit) pattern.resize(search_field_limit);
-    platform::ansi_upper(pattern.data());
-    return search_nodes(outline, start, pattern.c_str());
+// The viewer's search button: the text typed into the search field (already
+// in the ANSI code page, cut to what the field takes), then the viewer's own
+// step.
+NodeHandle search_as_the_viewer(const memory_outline& outline, NodeHandle start, std::string field_text) {
+    if (field_text.size() > search_field_limit) field_text.resize(search_field_limit);
+    return search_step(outline, start, field_text);
 }
 
 void write(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }

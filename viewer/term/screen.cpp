@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/w1250.h"
 #include "viewer/term/curses_api.h"
 #include "viewer/term/file_picker.h"
 #include "viewer/term/layout.h"
@@ -144,7 +143,8 @@ void draw_window(const painter& p, main_window& window) {
 
 class session {
 public:
-    session() : window_([this](const std::string& last) { return pick_file(last); }) {
+    session()
+        : window_([this](const std::string& last, const picker_settings& settings) { return pick_file(last, settings); }) {
         const char* codeset = nl_langinfo(CODESET);
         painter_.glyphs = codeset && std::strcmp(codeset, "UTF-8") == 0 ? &unicode_glyphs : &ascii_glyphs;
         painter_.colours.set_up();
@@ -183,9 +183,8 @@ public:
     }
 
 private:
-    std::string pick_file(const std::string& last_path) {
-        file_picker picker("Fájl kiválasztás"_w1250,
-                           {{"XML fájlok"_w1250, "*.xml"}, {"XSD fájlok"_w1250, "*.XSD"}}, last_path);
+    std::string pick_file(const std::string& last_path, const picker_settings& settings) {
+        file_picker picker(settings.title, {settings.filters.begin(), settings.filters.end()}, last_path);
         bool dirty = true;
         while (!interrupted) {
             if (dirty) {

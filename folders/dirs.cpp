@@ -1,4 +1,4 @@
-#include "fileio/dirs.h"
+#include "folders/dirs.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/file_faults.h"
+#include "tests/support/file_faults.h"
 
 #include <algorithm>
 
