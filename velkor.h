@@ -23,6 +23,7 @@
 #include "platform/registry.h"
 #include "platform/shortcut.h"
 #include "platform/temp_file.h"
+#include "platform/terminal.h"
 #include "platform/w1250.h"
 #include "text/char_tables.h"
 #include "text/edit.h"

@@ -38,10 +38,18 @@ const std::array<unsigned char, 0x2200>& unicode_to_cp1250() {
 
 }  // namespace
 
+char32_t ansi_to_unicode(char byte) { return cp1250_to_unicode[static_cast<unsigned char>(byte)]; }
+
+char unicode_to_ansi(char32_t character) {
+    const auto& table = unicode_to_cp1250();
+    if (character == 0) return '\0';
+    return character < table.size() && table[character] != 0 ? static_cast<char>(table[character]) : '?';
+}
+
 std::string ansi_to_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 4);
-    for (unsigned char b : text) append_utf8(out, cp1250_to_unicode[b]);
+    for (const char b : text) append_utf8(out, ansi_to_unicode(b));
     return out;
 }
 
@@ -52,7 +60,6 @@ std::string utf8_to_ansi(std::string_view text) {
 }
 
 bool utf8_to_ansi_exactly(std::string_view text, std::string& out) {
-    const auto& table = unicode_to_cp1250();
     bool exact = true;
     const auto unknown = [&] {
         out += '?';
@@ -81,12 +88,11 @@ bool utf8_to_ansi_exactly(std::string_view text, std::string& out) {
             continue;
         }
         i += n;
-        if (cp == 0)
-            out += '\0';
-        else if (cp < table.size() && table[cp] != 0)
-            out += static_cast<char>(table[cp]);
-        else
+        const char c = unicode_to_ansi(cp);
+        if (c == '?' && cp != U'?')
             unknown();
+        else
+            out += c;
     }
     return exact;
 }

@@ -5,13 +5,13 @@
 // The arguments joined with single spaces, every '"' removed, are the path
 // of the document; without them the window opens empty. A lone -h or --help
 // prints the usage instead.
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "viewer/term/screen.h"
 #include "platform/codepage.h"
+#include "platform/terminal.h"
+#include "viewer/term/screen.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         std::fputs(usage, stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    std::setlocale(LC_ALL, "");
+    velkor::platform::use_user_locale();
     std::string command_line;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) command_line += ' ';
