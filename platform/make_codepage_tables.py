@@ -36,19 +36,20 @@ def code_points(codec):
     return points
 
 
-def table(name, points):
-    lines = [f"inline constexpr char16_t {name}[256] = {{"]
-    for row in range(0, 256, 8):
-        lines.append("    " + " ".join(f"0x{p:04X}," for p in points[row:row + 8]))
+def c_array(element_type, name, values, per_row, hex_digits):
+    """The C++ definition of a 256-entry table, per_row entries a line."""
+    lines = [f"inline constexpr {element_type} {name}[256] = {{"]
+    for row in range(0, 256, per_row):
+        lines.append("    " + " ".join(f"0x{v:0{hex_digits}X}," for v in values[row:row + per_row]))
     lines.append("};")
     return "\n".join(lines)
 
 
 def main():
     print(HEADER)
-    print(table("cp1250_to_unicode", code_points("cp1250")))
+    print(c_array("char16_t", "cp1250_to_unicode", code_points("cp1250"), 8, 4))
     print()
-    print(table("cp852_to_unicode", code_points("cp852")))
+    print(c_array("char16_t", "cp852_to_unicode", code_points("cp852"), 8, 4))
     print(FOOTER)
 
 

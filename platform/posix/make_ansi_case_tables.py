@@ -12,6 +12,15 @@ is Greek), and so does every byte that the code page leaves undefined.
 Run it from this folder: python3 make_ansi_case_tables.py > ansi_case_tables.h
 """
 
+import sys
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # nothing left behind in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+from make_codepage_tables import UNDEFINED, c_array, code_points  # noqa: E402
+
+CP1250 = code_points("cp1250")
+
 HEADER = """\
 // Upper and lower case of every Windows-1250 byte: the Unicode case of the
 // character, where its partner is itself a Windows-1250 character.
@@ -26,21 +35,17 @@ FOOTER = """
 
 
 def partner(byte, change_case):
+    if CP1250[byte] == UNDEFINED:
+        return byte
     try:
-        character = bytes([byte]).decode("cp1250")
-        encoded = change_case(character).encode("cp1250")
-    except (UnicodeDecodeError, UnicodeEncodeError):
+        encoded = change_case(chr(CP1250[byte])).encode("cp1250")
+    except UnicodeEncodeError:
         return byte
     return encoded[0] if len(encoded) == 1 else byte
 
 
 def table(name, change_case):
-    entries = [partner(byte, change_case) for byte in range(256)]
-    lines = [f"inline constexpr unsigned char {name}[256] = {{"]
-    for row in range(0, 256, 16):
-        lines.append("    " + " ".join(f"0x{e:02X}," for e in entries[row:row + 16]))
-    lines.append("};")
-    return "\n".join(lines)
+    return c_array("unsigned char", name, [partner(byte, change_case) for byte in range(256)], 16, 2)
 
 
 def main():
