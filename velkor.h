@@ -3,6 +3,9 @@
 
 #include "archive/arc_command.h"
 #include "archive/arc_format.h"
+#include "dbase/dbf.h"
+#include "dbase/dbf_format.h"
+#include "dbase/dbf_hooks.h"
 #include "fileio/dirs.h"
 #include "fileio/files.h"
 #include "fileio/registry_values.h"
