@@ -7,19 +7,44 @@
 // Commands that change the archive write a complete new archive beside it and
 // move it over the old one only at the end; the old archive is never lost.
 // Every failure is shown in one error box captioned "Tömörítő hiba!".
+//
+// A command keeps all its state in objects of its own, so commands may run
+// at once on different threads (on different archives).
 #pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "archive/arc_progress.h"
 
 namespace velkor {
 
+struct arc_header;
+
+struct arc_options {
+    // Told of the progress of reading and writing members; null: nothing.
+    arc_progress* progress = &console_dots();
+    // Threads that compress the members of A and R at once; 0: one for each
+    // processor. The archive is the same whatever the number.
+    unsigned threads = 0;
+};
+
 // 1 when the command ran to its end; 0 when fewer than four arguments were
 // given (nothing is done) or an archiver error was shown.
-int arc_command(int argc, char* argv[]);
+int arc_command(int argc, char* argv[], const arc_options& options = {});
+
+// Lists the members of the archive as the commands read it: each member whose
+// name matches one of the patterns (compared in lower case), or every member
+// when none are given, in archive order. Returns 1 at the end mark, 0 when an
+// archiver error was shown (in the error box, as arc_command shows it).
+int arc_list(const char* path, const std::vector<std::string>& patterns,
+             const std::function<void(const arc_header&)>& visit);
 
 // 1 when name matches pattern: `*` any run of characters, stopping at the
 // first occurrence of the character after it (no backtracking), `?` any one.
 int arc_match(const char* name, const char* pattern);
-// 1 when the current member's name matches any of argv[3]..argv[argc - 1].
-int arc_search(int argc, char* argv[]);
+// 1 when the member name matches any of argv[3]..argv[argc - 1].
+int arc_search(const char* name, int argc, char* argv[]);
 // Reads one line from standard input: the first `limit` characters go to
 // buffer, zero-terminated; the rest of the line is dropped. Returns the count.
 int arc_read_line(char* buffer, int limit);

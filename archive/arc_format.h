@@ -3,15 +3,17 @@
 // headers and contents; and the archive I/O the compressor, the decompressor
 // and the command driver share.
 //
-// One command runs at a time, so the open files, the current header and the
-// CRC register are module-wide state in `arc`.
+// Nothing here keeps state between calls: the header being worked on and the
+// streams belong to the caller, so two commands may run at once on two
+// threads.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 
 namespace velkor {
+
+class arc_stream;
 
 inline constexpr int arc_window = 4096;         // bytes of history a match reaches
 inline constexpr int arc_max_match = 256;
@@ -32,56 +34,50 @@ struct arc_error {
 };
 [[noreturn]] void arc_raise(const char* message);
 
-struct arc_state {
-    std::FILE* archive = nullptr;      // the archive being read, or none
-    std::FILE* new_archive = nullptr;  // the archive being written, or none
-    std::FILE* file = nullptr;         // the file added or extracted (stdout when printing)
-    bool to_stdout = false;
-
-    // The current header body, with room for the reader's terminating zero.
-    unsigned char header[arc_max_header + 1] = {};
-    unsigned header_size = 0;  // N
+// One member's header: the body as it is stored, and its fields.
+struct arc_header {
+    // The body, with room for the reader's terminating zero.
+    unsigned char body[arc_max_header + 1] = {};
+    unsigned size = 0;  // N, the number of body bytes
     unsigned method = 0;
     std::uint32_t compressed_size = 0;
     std::uint32_t uncompressed_size = 0;
     std::uint16_t file_crc = 0;
-    std::uint16_t crc = 0;   // the CRC register
-    char* name = nullptr;    // the member's lowered base name, inside `header`
+    // The member's lowered base name (inside `body` once read), or the name
+    // of the file being added.
+    char* name = nullptr;
 
-    char* name_field() { return reinterpret_cast<char*>(header + arc_header_fixed); }
+    char* name_field() { return reinterpret_cast<char*>(body + arc_header_fixed); }
 };
-extern arc_state arc;
 
-// Tree links of the Huffman codes: the decoder's overflow trees and the
-// encoder's code trees (never in use at once).
-extern std::uint16_t tree_left[arc_tree_nodes];
-extern std::uint16_t tree_right[arc_tree_nodes];
+// Tree links of Huffman codes: the encoder's code trees and the decoder's
+// overflow trees, node numbers from the alphabet's size up.
+struct tree_links {
+    std::uint16_t left[arc_tree_nodes];
+    std::uint16_t right[arc_tree_nodes];
+};
 
-// CRC-16/X-25 (reflected 0x1021, initial 0xFFFF, complemented at the end).
-void crc16_make_table();
+// CRC-16/X-25 (reflected 0x1021, initial 0xFFFF, complemented at the end):
+// the register after the bytes.
 std::uint16_t crc16_update(std::uint16_t crc, const unsigned char* bytes, std::size_t count);
 
-// Reads up to count bytes, adds the number read to the uncompressed size and
-// runs them through the CRC register; returns the number read.
-std::size_t crc16_read(void* buffer, std::size_t count, std::FILE* file);
-// Writes count bytes and runs them through the CRC register; a short write
+// 1 with the next member's header in `header` and the archive at its first
+// data byte, 0 at the end mark. A bad or truncated header raises
+// "Hibás fejléc!".
+int arc_read_header(arc_stream& archive, arc_header& header);
+// Writes the header (size, body, check, empty extension list); a short write
 // raises "Írás hiba!".
-void crc16_write(const void* buffer, std::size_t count, std::FILE* file);
-
-// 1 with the next member's header loaded and the archive at its first data
-// byte, 0 at the end mark. A bad or truncated header raises "Hibás fejléc!".
-int arc_read_header();
-// Writes the current header (size, body, check, empty extension list).
-void arc_write_header();
+void arc_write_header(arc_stream& new_archive, const arc_header& header);
 // Puts method, sizes and file CRC into the body and stamps it with the local
 // time (or the time set by arc_set_fixed_time).
-void arc_stamp_header();
-// Moves the archive's read position past the current member's data.
-void arc_skip_data();
-// Writes the current header to the new archive and copies the member's data.
-void arc_copy_member();
+void arc_stamp_header(arc_header& header);
+// Moves the archive's read position past the member's data.
+void arc_skip_data(arc_stream& archive, const arc_header& header);
+// Writes the header to the new archive and copies the member's data.
+void arc_copy_member(arc_stream& archive, arc_stream& new_archive, const arc_header& header);
 
 // Test seam: the time stamped into new headers; null returns to the clock.
+// Set it before commands run, not while they do.
 void arc_set_fixed_time(const std::tm* time);
 
 inline unsigned get16(const unsigned char* p) { return p[0] | p[1] << 8; }

@@ -1,83 +1,72 @@
 #include "archive/block_encoder.h"
 
 #include <bit>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "archive/arc_format.h"
+#include "archive/member_io.h"
 #include "platform/w1250.h"
 
 namespace velkor {
 
-bool incompressible = false;
-
 namespace {
 
-unsigned char* sym_buf = nullptr;
-std::uint16_t sym_buf_size = 0;
-std::uint16_t sym_pos = 0;
-std::uint16_t flag_bit = 0;
-std::uint16_t flag_pos = 0;
+inline unsigned bit_length(unsigned p) { return static_cast<unsigned>(std::bit_width(p)); }
 
-std::uint16_t main_freq[2 * arc_main_symbols - 1];
-std::uint16_t pos_freq[2 * arc_pos_symbols - 1];
-std::uint16_t len_freq[2 * arc_len_symbols - 1];
-std::uint8_t main_len[arc_main_symbols];
-std::uint16_t main_code[arc_main_symbols];
-std::uint8_t aux_len[arc_len_symbols];
-std::uint16_t aux_code[arc_len_symbols];
+// Number of lengths less the trailing zeros.
+int used_lengths(const std::uint8_t* len, int n) {
+    while (n > 0 && len[n - 1] == 0) --n;
+    return n;
+}
 
-// The bit writer keeps its pending bits left-aligned in a 64-bit word and
-// emits whole bytes into `out`, which goes to the new archive in chunks.
-std::uint64_t bit_acc = 0;
-int bit_count = 0;
-unsigned char out[8192];
-unsigned out_len = 0;
+}  // namespace
 
-void out_flush() {
-    if (out_len > 0) std::fwrite(out, 1, out_len, arc.new_archive);
-    out_len = 0;
+block_encoder::block_encoder() = default;
+block_encoder::~block_encoder() = default;
+
+void block_encoder::out_flush() {
+    if (out_len_ > 0) out_->put(out_buf_, out_len_);
+    out_len_ = 0;
 }
 
 // A byte is written only while the output stays smaller than the input read
 // so far; the first one that would not is dropped with all that follow.
-inline void emit(unsigned char byte) {
-    if (arc.compressed_size < arc.uncompressed_size) {
-        out[out_len++] = byte;
-        ++arc.compressed_size;
-        if (out_len == sizeof out) out_flush();
+inline void block_encoder::emit(unsigned char byte) {
+    if (compressed_size_ < input_->size()) {
+        out_buf_[out_len_++] = byte;
+        ++compressed_size_;
+        if (out_len_ == sizeof out_buf_) out_flush();
     } else {
-        incompressible = true;
+        incompressible_ = true;
     }
 }
 
 // Emits every whole pending byte.
-void drain_bits() {
-    while (bit_count >= 8) {
-        emit(static_cast<unsigned char>(bit_acc >> 56));
-        bit_acc <<= 8;
-        bit_count -= 8;
+void block_encoder::drain_bits() {
+    while (bit_count_ >= 8) {
+        emit(static_cast<unsigned char>(bit_acc_ >> 56));
+        bit_acc_ <<= 8;
+        bit_count_ -= 8;
     }
 }
 
 // Emits four pending bytes at once when all four fit below the input's size
 // (the input does not grow while a block is written, so which bytes are
 // written does not depend on when they are emitted), else one by one.
-[[gnu::noinline]] void emit_four() {
+[[gnu::noinline]] void block_encoder::emit_four() {
     // The compressed size never passes the uncompressed size, so the
     // difference cannot wrap.
-    if (arc.uncompressed_size - arc.compressed_size >= 4 && out_len + 4 <= sizeof out) {
-        const auto word = static_cast<std::uint32_t>(bit_acc >> 32);
-        out[out_len] = static_cast<unsigned char>(word >> 24);
-        out[out_len + 1] = static_cast<unsigned char>(word >> 16);
-        out[out_len + 2] = static_cast<unsigned char>(word >> 8);
-        out[out_len + 3] = static_cast<unsigned char>(word);
-        out_len += 4;
-        arc.compressed_size += 4;
-        if (out_len == sizeof out) out_flush();
-        bit_acc <<= 32;
-        bit_count -= 32;
+    if (input_->size() - compressed_size_ >= 4 && out_len_ + 4 <= sizeof out_buf_) {
+        const auto word = static_cast<std::uint32_t>(bit_acc_ >> 32);
+        out_buf_[out_len_] = static_cast<unsigned char>(word >> 24);
+        out_buf_[out_len_ + 1] = static_cast<unsigned char>(word >> 16);
+        out_buf_[out_len_ + 2] = static_cast<unsigned char>(word >> 8);
+        out_buf_[out_len_ + 3] = static_cast<unsigned char>(word);
+        out_len_ += 4;
+        compressed_size_ += 4;
+        if (out_len_ == sizeof out_buf_) out_flush();
+        bit_acc_ <<= 32;
+        bit_count_ -= 32;
     } else {
         drain_bits();
     }
@@ -90,73 +79,62 @@ void drain_bits() {
 //
 // The low n bits of x go to the top of a word by two shifts, which also
 // drops the bits above them and leaves nothing at all for n = 0.
-[[gnu::always_inline]] inline void write_bits(int n, unsigned x) {
-    bit_acc |= (static_cast<std::uint64_t>(x) << 48 << (16 - n)) >> bit_count;
-    bit_count += n;
-    if (bit_count >= 32) emit_four();
+[[gnu::always_inline]] inline void block_encoder::write_bits(int n, unsigned x) {
+    bit_acc_ |= (static_cast<std::uint64_t>(x) << 48 << (16 - n)) >> bit_count_;
+    bit_count_ += n;
+    if (bit_count_ >= 32) emit_four();
 }
 
-inline unsigned bit_length(unsigned p) { return static_cast<unsigned>(std::bit_width(p)); }
-
-int heap[arc_main_symbols + 2];
-int heap_size = 0;
-
-void sift_down(const std::uint16_t* freq, int i) {
-    const int k = heap[i];
-    for (int j; (j = 2 * i) <= heap_size; i = j) {
-        if (j < heap_size && freq[heap[j]] > freq[heap[j + 1]]) ++j;
-        if (freq[k] <= freq[heap[j]]) break;
-        heap[i] = heap[j];
+void block_encoder::sift_down(const std::uint16_t* freq, int i) {
+    const int k = heap_[i];
+    for (int j; (j = 2 * i) <= heap_size_; i = j) {
+        if (j < heap_size_ && freq[heap_[j]] > freq[heap_[j + 1]]) ++j;
+        if (freq[k] <= freq[heap_[j]]) break;
+        heap_[i] = heap_[j];
     }
-    heap[i] = k;
+    heap_[i] = k;
 }
 
-void give_depths(int node, int n, int depth, std::uint8_t* len) {
+void block_encoder::give_depths(int node, int n, int depth, std::uint8_t* len) {
     if (node < n) {
         len[node] = static_cast<std::uint8_t>(depth);
         return;
     }
-    give_depths(tree_left[node], n, depth + 1, len);
-    give_depths(tree_right[node], n, depth + 1, len);
+    give_depths(tree_.left[node], n, depth + 1, len);
+    give_depths(tree_.right[node], n, depth + 1, len);
 }
 
-// Number of lengths less the trailing zeros.
-int used_lengths(const std::uint8_t* len, int n) {
-    while (n > 0 && len[n - 1] == 0) --n;
-    return n;
-}
-
-void count_len_freq() {
-    std::memset(len_freq, 0, sizeof len_freq);
-    const int n = used_lengths(main_len, arc_main_symbols);
+void block_encoder::count_len_freq() {
+    std::memset(len_freq_, 0, sizeof len_freq_);
+    const int n = used_lengths(main_len_, arc_main_symbols);
     for (int i = 0; i < n;) {
-        const int k = main_len[i++];
+        const int k = main_len_[i++];
         if (k != 0) {
-            ++len_freq[k + 2];
+            ++len_freq_[k + 2];
             continue;
         }
         int r = 1;
-        while (i < n && main_len[i] == 0) ++i, ++r;
-        if (r <= 2) len_freq[0] = static_cast<std::uint16_t>(len_freq[0] + r);
-        else if (r <= 18) ++len_freq[1];
-        else if (r == 19) ++len_freq[0], ++len_freq[1];
-        else ++len_freq[2];
+        while (i < n && main_len_[i] == 0) ++i, ++r;
+        if (r <= 2) len_freq_[0] = static_cast<std::uint16_t>(len_freq_[0] + r);
+        else if (r <= 18) ++len_freq_[1];
+        else if (r == 19) ++len_freq_[0], ++len_freq_[1];
+        else ++len_freq_[2];
     }
 }
 
-inline void put_len_symbol(int s) { put_bits(aux_len[s], aux_code[s]); }
+inline void block_encoder::put_len_symbol(int s) { put_bits(aux_len_[s], aux_code_[s]); }
 
-void write_main_lengths() {
-    const int n = used_lengths(main_len, arc_main_symbols);
+void block_encoder::write_main_lengths() {
+    const int n = used_lengths(main_len_, arc_main_symbols);
     put_bits(9, static_cast<unsigned>(n));
     for (int i = 0; i < n;) {
-        const int k = main_len[i++];
+        const int k = main_len_[i++];
         if (k != 0) {
             put_len_symbol(k + 2);
             continue;
         }
         int r = 1;
-        while (i < n && main_len[i] == 0) ++i, ++r;
+        while (i < n && main_len_[i] == 0) ++i, ++r;
         if (r <= 2) {
             for (int z = 0; z < r; ++z) put_len_symbol(0);
         } else if (r <= 18) {
@@ -173,36 +151,36 @@ void write_main_lengths() {
     }
 }
 
-void write_aux_lengths(int n, int nbit, int special) {
-    n = used_lengths(aux_len, n);
+void block_encoder::write_aux_lengths(int n, int nbit, int special) {
+    n = used_lengths(aux_len_, n);
     put_bits(nbit, static_cast<unsigned>(n));
     for (int i = 0; i < n;) {
-        const int k = aux_len[i++];
+        const int k = aux_len_[i++];
         if (k <= 6) put_bits(3, static_cast<unsigned>(k));
         else put_bits(k - 3, (1u << (k - 3)) - 2);
         if (i == special) {
-            while (i < 6 && aux_len[i] == 0) ++i;
+            while (i < 6 && aux_len_[i] == 0) ++i;
             put_bits(2, static_cast<unsigned>(i - 3));
         }
     }
 }
 
-inline void put_position(unsigned p) {
+inline void block_encoder::put_position(unsigned p) {
     const unsigned b = bit_length(p);
-    write_bits(aux_len[b], aux_code[b]);
+    write_bits(aux_len_[b], aux_code_[b]);
     if (b >= 2) write_bits(static_cast<int>(b - 1), p);
 }
 
-void send_block() {
-    int root = build_tree(arc_main_symbols, main_freq, main_len);
-    const unsigned size = main_freq[root];
+void block_encoder::send_block() {
+    int root = build_tree(arc_main_symbols, main_freq_, main_len_);
+    const unsigned size = main_freq_[root];
     put_bits(16, size);
     if (root >= arc_main_symbols) {
-        assign_codes(arc_main_symbols, main_len, main_code);
+        assign_codes(arc_main_symbols, main_len_, main_code_);
         count_len_freq();
-        const int aux_root = build_tree(arc_len_symbols, len_freq, aux_len);
+        const int aux_root = build_tree(arc_len_symbols, len_freq_, aux_len_);
         if (aux_root >= arc_len_symbols) {
-            assign_codes(arc_len_symbols, aux_len, aux_code);
+            assign_codes(arc_len_symbols, aux_len_, aux_code_);
             write_aux_lengths(arc_len_symbols, 5, 3);
         } else {
             put_bits(5, 0);
@@ -215,63 +193,61 @@ void send_block() {
         put_bits(9, 0);
         put_bits(9, static_cast<unsigned>(root));
     }
-    root = build_tree(arc_pos_symbols, pos_freq, aux_len);
+    root = build_tree(arc_pos_symbols, pos_freq_, aux_len_);
     if (root >= arc_pos_symbols) {
-        assign_codes(arc_pos_symbols, aux_len, aux_code);
+        assign_codes(arc_pos_symbols, aux_len_, aux_code_);
         write_aux_lengths(arc_pos_symbols, 4, -1);
     } else {
         put_bits(4, 0);
         put_bits(4, static_cast<unsigned>(root));
     }
 
-    const unsigned char* p = sym_buf;
+    const unsigned char* p = sym_buf_.get();
     unsigned flags = 0;
-    for (unsigned i = 0; i < size && !incompressible; ++i) {
+    for (unsigned i = 0; i < size && !incompressible_; ++i) {
         if (i % 8 == 0) flags = *p++;
         else flags <<= 1;
         if (flags & 0x80) {
             const unsigned c = p[0] + 256u;
-            write_bits(main_len[c], main_code[c]);
+            write_bits(main_len_[c], main_code_[c]);
             put_position(static_cast<unsigned>(p[1]) << 8 | p[2]);
             p += 3;
         } else {
-            write_bits(main_len[*p], main_code[*p]);
+            write_bits(main_len_[*p], main_code_[*p]);
             ++p;
         }
     }
     drain_bits();
-    std::memset(main_freq, 0, arc_main_symbols * sizeof main_freq[0]);
-    std::memset(pos_freq, 0, arc_pos_symbols * sizeof pos_freq[0]);
+    std::memset(main_freq_, 0, arc_main_symbols * sizeof main_freq_[0]);
+    std::memset(pos_freq_, 0, arc_pos_symbols * sizeof pos_freq_[0]);
 }
 
-}  // namespace
-
-void put_bits(int n, unsigned x) {
+void block_encoder::put_bits(int n, unsigned x) {
     write_bits(n, x);
     drain_bits();
 }
 
-int build_tree(int n, std::uint16_t* freq, std::uint8_t* len) {
+int block_encoder::build_tree(int n, std::uint16_t* freq, std::uint8_t* len) {
     std::memset(len, 0, static_cast<std::size_t>(n));
-    heap_size = 0;
-    heap[1] = 0;
+    heap_size_ = 0;
+    heap_[1] = 0;
     for (int i = 0; i < n; ++i)
-        if (freq[i]) heap[++heap_size] = i;
-    if (heap_size < 2) return heap[1];
-    for (int i = heap_size / 2; i >= 1; --i) sift_down(freq, i);
+        if (freq[i]) heap_[++heap_size_] = i;
+    if (heap_size_ < 2) return heap_[1];
+    for (int i = heap_size_ / 2; i >= 1; --i) sift_down(freq, i);
     int k = n;
     do {
-        const int i = heap[1];
-        heap[1] = heap[heap_size--];
+        const int i = heap_[1];
+        heap_[1] = heap_[heap_size_--];
         sift_down(freq, 1);
-        const int j = heap[1];
+        const int j = heap_[1];
         freq[k] = static_cast<std::uint16_t>(freq[i] + freq[j]);
-        heap[1] = k;
+        heap_[1] = k;
         sift_down(freq, 1);
-        tree_left[k] = static_cast<std::uint16_t>(i);
-        tree_right[k] = static_cast<std::uint16_t>(j);
+        tree_.left[k] = static_cast<std::uint16_t>(i);
+        tree_.right[k] = static_cast<std::uint16_t>(j);
         ++k;
-    } while (heap_size > 1);
+    } while (heap_size_ > 1);
     const int root = k - 1;
     std::memset(len, 0, static_cast<std::size_t>(n));
     give_depths(root, n, 0, len);
@@ -313,57 +289,61 @@ void assign_codes(int n, std::uint8_t* len, std::uint16_t* code) {
     }
 }
 
-void block_start() {
-    std::memset(main_freq, 0, arc_main_symbols * sizeof main_freq[0]);
-    std::memset(pos_freq, 0, arc_pos_symbols * sizeof pos_freq[0]);
-    sym_pos = 0;
-    flag_bit = 0;
-    bit_acc = 0;
-    bit_count = 0;
-    out_len = 0;
-    if (!sym_buf) {
+void block_encoder::start(byte_sink& out, const member_input& input) {
+    out_ = &out;
+    input_ = &input;
+    incompressible_ = false;
+    compressed_size_ = 0;
+    std::memset(main_freq_, 0, arc_main_symbols * sizeof main_freq_[0]);
+    std::memset(pos_freq_, 0, arc_pos_symbols * sizeof pos_freq_[0]);
+    sym_pos_ = 0;
+    flag_bit_ = 0;
+    bit_acc_ = 0;
+    bit_count_ = 0;
+    out_len_ = 0;
+    // The symbol buffer stays from one member to the next.
+    if (!sym_buf_) {
         unsigned size = 65408;
-        while (!(sym_buf = new (std::nothrow) unsigned char[size])) {
+        for (;;) {
+            sym_buf_.reset(new (std::nothrow) unsigned char[size]);
+            if (sym_buf_) break;
             size = size / 10 * 9;
             if (size < 1000) arc_raise("Kevés a memória."_w1250);
         }
-        sym_buf_size = static_cast<std::uint16_t>(size);
+        sym_buf_size_ = static_cast<std::uint16_t>(size);
     }
-    sym_buf[0] = 0;
+    sym_buf_[0] = 0;
 }
 
-void block_put(unsigned c, unsigned p) {
-    flag_bit >>= 1;
-    if (flag_bit == 0) {
-        flag_bit = 128;
-        if (sym_pos >= sym_buf_size - 24) {
+void block_encoder::put(unsigned c, unsigned p) {
+    flag_bit_ >>= 1;
+    if (flag_bit_ == 0) {
+        flag_bit_ = 128;
+        if (sym_pos_ >= sym_buf_size_ - 24) {
             send_block();
-            if (incompressible) return;
-            sym_pos = 0;
+            if (incompressible_) return;
+            sym_pos_ = 0;
         }
-        flag_pos = sym_pos++;
-        sym_buf[flag_pos] = 0;
+        flag_pos_ = sym_pos_++;
+        sym_buf_[flag_pos_] = 0;
     }
-    sym_buf[sym_pos++] = static_cast<unsigned char>(c);
-    ++main_freq[c];
+    sym_buf_[sym_pos_++] = static_cast<unsigned char>(c);
+    ++main_freq_[c];
     if (c >= 256) {
-        sym_buf[flag_pos] = static_cast<unsigned char>(sym_buf[flag_pos] | flag_bit);
-        sym_buf[sym_pos++] = static_cast<unsigned char>(p >> 8);
-        sym_buf[sym_pos++] = static_cast<unsigned char>(p);
-        ++pos_freq[bit_length(p)];
+        sym_buf_[flag_pos_] = static_cast<unsigned char>(sym_buf_[flag_pos_] | flag_bit_);
+        sym_buf_[sym_pos_++] = static_cast<unsigned char>(p >> 8);
+        sym_buf_[sym_pos_++] = static_cast<unsigned char>(p);
+        ++pos_freq_[bit_length(p)];
     }
 }
 
-void block_finish() {
-    if (!incompressible) {
+void block_encoder::finish() {
+    if (!incompressible_) {
         send_block();
         put_bits(7, 0);
     }
-    if (incompressible) out_len = 0;  // the member is stored instead
+    if (incompressible_) out_len_ = 0;  // the member is stored instead
     out_flush();
-    delete[] sym_buf;
-    sym_buf = nullptr;
-    sym_buf_size = 0;
 }
 
 }  // namespace velkor

@@ -15,7 +15,6 @@
 #include "archive/compress.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <bit>
@@ -24,7 +23,8 @@
 #include <new>
 
 #include "archive/arc_format.h"
-#include "archive/block_encoder.h"
+#include "archive/arc_progress.h"
+#include "archive/member_io.h"
 #include "platform/w1250.h"
 
 namespace velkor {
@@ -37,54 +37,13 @@ constexpr int bucket_bits = 14;
 constexpr int buckets_end = 2 * arc_window + (1 << bucket_bits);  // bucket heads follow the nodes
 static_assert(buckets_end - 1 <= INT16_MAX, "a chain head's predecessor is its bucket, kept in 16 bits");
 
-// The trie lives as long as the process. Depths and child counts never pass
-// 255 in use (a count of 256 behaves as it would modulo 256: it is only
-// tested after a decrement), so they take a byte each, which keeps more of
-// the trie in the first-level cache. The parse state lives in registers, so
-// byte stores cannot make the compiler reload it.
-std::uint8_t node_depth[nodes];
-std::uint8_t child_count[nodes];
-std::int16_t node_pos[nodes];
-std::int16_t node_parent[2 * arc_window];
-std::int16_t chain_prev[2 * arc_window];
-std::int16_t chain_next[buckets_end];
-
 // Multiplicative hashing spreads the few byte values of text and the
 // clustered node numbers evenly, which keeps chains short.
-inline int bucket(int q, int ch) {
-    const std::uint32_t key = static_cast<std::uint32_t>(q << 8 | ch);
+inline int bucket(int parent, int byte) {
+    const std::uint32_t key = static_cast<std::uint32_t>(parent << 8 | byte);
     return static_cast<int>((key * 0x9E3779B1u) >> (32 - bucket_bits)) + 2 * arc_window;
 }
 inline std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
-
-void init_trie() {
-    for (int b = 0; b < 256; ++b) {
-        node_depth[arc_window + b] = 1;
-        node_pos[arc_window + b] = 0;
-    }
-    std::memset(node_parent + arc_window, 0, arc_window * sizeof node_parent[0]);
-    for (int i = 1; i < arc_window - 1; ++i) chain_next[i] = i16(i + 1);
-    chain_next[arc_window - 1] = 0;
-    std::memset(chain_next + 2 * arc_window, 0, (buckets_end - 2 * arc_window) * sizeof chain_next[0]);
-}
-
-[[gnu::always_inline]] inline int find_child(int q, int ch) {
-    int r = chain_next[bucket(q, ch)];
-    node_parent[0] = i16(q);
-    while (node_parent[r] != q) r = chain_next[r];
-    return r;
-}
-
-[[gnu::always_inline]] inline void add_child(int q, int ch, int r) {
-    const int h = bucket(q, ch);
-    const int t = chain_next[h];
-    chain_next[h] = i16(r);
-    chain_next[r] = i16(t);
-    chain_prev[t] = i16(r);
-    chain_prev[r] = i16(h);
-    node_parent[r] = i16(q);
-    ++child_count[q];
-}
 
 // The first index from `from` on, below `limit`, where the two strings
 // differ, or `limit`. Both strings lie in the window with room for 8 bytes
@@ -106,37 +65,88 @@ void init_trie() {
     return i;
 }
 
-// Puts node `to` in the place of `from` in its hash chain.
-[[gnu::always_inline]] inline void take_place(int from, int to) {
-    int t = chain_prev[from];
-    chain_prev[to] = i16(t);
-    chain_next[t] = i16(to);
-    t = chain_next[from];
-    chain_next[to] = i16(t);
-    chain_prev[t] = i16(to);
-}
+}  // namespace
 
-[[gnu::always_inline]] inline void unlink(int r) {
-    const int t = chain_prev[r];
-    const int u = chain_next[r];
-    chain_next[t] = i16(u);
-    chain_prev[u] = i16(t);
-}
+// Depths and child counts never pass 255 in use (a count of 256 behaves as it
+// would modulo 256: it is only tested after a decrement), so they take a byte
+// each, which keeps more of the trie in the first-level cache.
+struct match_trie {
+    std::uint8_t node_depth[nodes];
+    std::uint8_t child_count[nodes];
+    std::int16_t node_pos[nodes];
+    std::int16_t node_parent[2 * arc_window];
+    std::int16_t chain_prev[2 * arc_window];
+    std::int16_t chain_next[buckets_end];
+
+    void init() {
+        for (int b = 0; b < 256; ++b) {
+            node_depth[arc_window + b] = 1;
+            node_pos[arc_window + b] = 0;
+        }
+        std::memset(node_parent + arc_window, 0, arc_window * sizeof node_parent[0]);
+        for (int i = 1; i < arc_window - 1; ++i) chain_next[i] = i16(i + 1);
+        chain_next[arc_window - 1] = 0;
+        std::memset(chain_next + 2 * arc_window, 0, (buckets_end - 2 * arc_window) * sizeof chain_next[0]);
+    }
+
+    // The child of `parent` that continues with `byte`, or 0.
+    [[gnu::always_inline]] inline int find_child(int parent, int byte) {
+        int child = chain_next[bucket(parent, byte)];
+        node_parent[0] = i16(parent);  // the sentinel that ends the chain
+        while (node_parent[child] != parent) child = chain_next[child];
+        return child;
+    }
+
+    [[gnu::always_inline]] inline void add_child(int parent, int byte, int child) {
+        const int slot = bucket(parent, byte);
+        const int first = chain_next[slot];
+        chain_next[slot] = i16(child);
+        chain_next[child] = i16(first);
+        chain_prev[first] = i16(child);
+        chain_prev[child] = i16(slot);
+        node_parent[child] = i16(parent);
+        ++child_count[parent];
+    }
+
+    // Puts node `to` in the place of `from` in its hash chain.
+    [[gnu::always_inline]] inline void take_place(int from, int to) {
+        const int before = chain_prev[from];
+        chain_prev[to] = i16(before);
+        chain_next[before] = i16(to);
+        const int after = chain_next[from];
+        chain_next[to] = i16(after);
+        chain_prev[after] = i16(to);
+    }
+
+    [[gnu::always_inline]] inline void unlink(int node) {
+        const int before = chain_prev[node];
+        const int after = chain_next[node];
+        chain_next[before] = i16(after);
+        chain_prev[after] = i16(before);
+    }
+};
+
+namespace {
 
 // Once per 4096 bytes: the window moves back by 4096 and is refilled.
 // Returns the number of bytes read.
-[[gnu::noinline]] std::int32_t slide_window(unsigned char* window) {
+[[gnu::noinline]] std::int32_t slide_window(unsigned char* window, member_input& input, arc_progress* progress) {
     std::memmove(window, window + arc_window, arc_window + arc_max_match);
-    const auto n = static_cast<std::int32_t>(crc16_read(window + arc_window + arc_max_match, arc_window, arc.file));
-    std::fputc('.', stderr);
+    const auto n = static_cast<std::int32_t>(input.read(window + arc_window + arc_max_match, arc_window));
+    if (progress) progress->step();
     return n;
 }
 
 // The parse state of one compression. It is a local object whose address
 // never escapes and whose member functions are all inlined, so that the
-// compiler keeps the fields in registers across the whole parse loop.
+// compiler keeps the fields in registers across the whole parse loop (byte
+// stores into the trie cannot make it reload them).
 struct parser {
+    match_trie& tree;
     unsigned char* window;
+    block_encoder& encoder;
+    member_input& input;
+    arc_progress* progress;
     int cur_pos = 0;
     std::int32_t bytes_left = 0;
     std::int32_t match_len = 0;
@@ -145,114 +155,115 @@ struct parser {
 
     // A new internal node between `old` and its parent, at depth match_len.
     [[gnu::always_inline]] inline void split_node(int old) {
-        const int n = free_node;
-        free_node = chain_next[n];
-        child_count[n] = 0;
-        take_place(old, n);
-        node_parent[n] = node_parent[old];
-        node_depth[n] = static_cast<std::uint8_t>(match_len);
-        node_pos[n] = i16(cur_pos);
-        add_child(n, window[match_pos + match_len], old);
-        add_child(n, window[cur_pos + match_len], cur_pos);
+        const int fresh = free_node;
+        free_node = tree.chain_next[fresh];
+        tree.child_count[fresh] = 0;
+        tree.take_place(old, fresh);
+        tree.node_parent[fresh] = tree.node_parent[old];
+        tree.node_depth[fresh] = static_cast<std::uint8_t>(match_len);
+        tree.node_pos[fresh] = i16(cur_pos);
+        tree.add_child(fresh, window[match_pos + match_len], old);
+        tree.add_child(fresh, window[cur_pos + match_len], cur_pos);
     }
 
     // Inserts the string at cur_pos, leaving the longest match in match_len and
     // match_pos.
     [[gnu::always_inline]] inline void insert_string() {
-        int q, r;
+        int parent, child;
         if (match_len >= 4) {
             --match_len;
-            r = (match_pos + 1) | arc_window;
-            while (node_parent[r] == 0) r = chain_next[r];  // a replaced leaf points to its successor
-            q = node_parent[r];
-            while (node_depth[q] >= match_len) {
-                r = q;
-                q = node_parent[q];
+            child = (match_pos + 1) | arc_window;
+            while (tree.node_parent[child] == 0) child = tree.chain_next[child];  // a replaced leaf points to its successor
+            parent = tree.node_parent[child];
+            while (tree.node_depth[parent] >= match_len) {
+                child = parent;
+                parent = tree.node_parent[parent];
             }
-            int t = q;
-            while (node_pos[t] < 0) {
-                node_pos[t] = i16(cur_pos);
-                t = node_parent[t];
+            int ancestor = parent;
+            while (tree.node_pos[ancestor] < 0) {
+                tree.node_pos[ancestor] = i16(cur_pos);
+                ancestor = tree.node_parent[ancestor];
             }
-            if (t < arc_window) node_pos[t] = i16(-cur_pos);
+            if (ancestor < arc_window) tree.node_pos[ancestor] = i16(-cur_pos);
         } else {
-            q = window[cur_pos] + arc_window;
-            const int ch = window[cur_pos + 1];
-            r = find_child(q, ch);
-            if (r == 0) {
-                add_child(q, ch, cur_pos);
+            parent = window[cur_pos] + arc_window;
+            const int byte = window[cur_pos + 1];
+            child = tree.find_child(parent, byte);
+            if (child == 0) {
+                tree.add_child(parent, byte, cur_pos);
                 match_len = 1;
                 return;
             }
             match_len = 2;
         }
         for (;;) {
-            int j;
-            if (r >= arc_window) {
-                j = arc_max_match;
-                match_pos = r;
+            int limit;
+            if (child >= arc_window) {
+                limit = arc_max_match;
+                match_pos = child;
             } else {
-                j = node_depth[r];
-                match_pos = node_pos[r] < 0 ? -node_pos[r] : node_pos[r];
+                limit = tree.node_depth[child];
+                match_pos = tree.node_pos[child] < 0 ? -tree.node_pos[child] : tree.node_pos[child];
             }
             if (match_pos >= cur_pos) match_pos -= arc_window;
-            if (match_len < j) {
-                match_len = common_length(window + cur_pos, window + match_pos, match_len, j);
-                if (match_len < j) {
-                    split_node(r);
+            if (match_len < limit) {
+                match_len = common_length(window + cur_pos, window + match_pos, match_len, limit);
+                if (match_len < limit) {
+                    split_node(child);
                     return;
                 }
             }
             if (match_len >= arc_max_match) break;
-            node_pos[r] = i16(cur_pos);
-            q = r;
-            r = find_child(q, window[cur_pos + match_len]);
-            if (r == 0) {
-                add_child(q, window[cur_pos + match_len], cur_pos);
+            tree.node_pos[child] = i16(cur_pos);
+            parent = child;
+            child = tree.find_child(parent, window[cur_pos + match_len]);
+            if (child == 0) {
+                tree.add_child(parent, window[cur_pos + match_len], cur_pos);
                 return;
             }
             ++match_len;
         }
         // A full-length match: the new leaf replaces the old one.
-        take_place(r, cur_pos);
-        node_parent[cur_pos] = i16(q);
-        node_parent[r] = 0;
-        chain_next[r] = i16(cur_pos);
+        tree.take_place(child, cur_pos);
+        tree.node_parent[cur_pos] = i16(parent);
+        tree.node_parent[child] = 0;
+        tree.chain_next[child] = i16(cur_pos);
     }
 
     // Removes the leaf cur_pos, the string that has just left the window.
     [[gnu::always_inline]] inline void delete_string() {
-        if (node_parent[cur_pos] == 0) return;
-        unlink(cur_pos);
-        const int r = node_parent[cur_pos];
-        node_parent[cur_pos] = 0;
-        if (r >= arc_window || --child_count[r] > 1) return;
+        if (tree.node_parent[cur_pos] == 0) return;
+        tree.unlink(cur_pos);
+        const int parent = tree.node_parent[cur_pos];
+        tree.node_parent[cur_pos] = 0;
+        if (parent >= arc_window || --tree.child_count[parent] > 1) return;
 
-        // r has one child left and goes; its position moves up to its ancestors.
-        int t = node_pos[r] < 0 ? -node_pos[r] : node_pos[r];
-        if (t >= cur_pos) t -= arc_window;
-        int s = t;
-        int q = node_parent[r];
-        int u;
-        while ((u = node_pos[q]) < 0) {
-            u = -u;
-            if (u >= cur_pos) u -= arc_window;
-            if (u > s) s = u;
-            node_pos[q] = i16(s | arc_window);
-            q = node_parent[q];
+        // The parent has one child left and goes; its position moves up to
+        // its ancestors, each keeping the newest position that reaches it.
+        int parent_pos = tree.node_pos[parent] < 0 ? -tree.node_pos[parent] : tree.node_pos[parent];
+        if (parent_pos >= cur_pos) parent_pos -= arc_window;
+        int newest = parent_pos;
+        int ancestor = tree.node_parent[parent];
+        int pos;
+        while ((pos = tree.node_pos[ancestor]) < 0) {
+            pos = -pos;
+            if (pos >= cur_pos) pos -= arc_window;
+            if (pos > newest) newest = pos;
+            tree.node_pos[ancestor] = i16(newest | arc_window);
+            ancestor = tree.node_parent[ancestor];
         }
-        if (q < arc_window) {
-            if (u >= cur_pos) u -= arc_window;
-            if (u > s) s = u;
-            node_pos[q] = i16(-(s | arc_window));
+        if (ancestor < arc_window) {
+            if (pos >= cur_pos) pos -= arc_window;
+            if (pos > newest) newest = pos;
+            tree.node_pos[ancestor] = i16(-(newest | arc_window));
         }
-        s = find_child(r, window[t + node_depth[r]]);
-        unlink(s);
-        take_place(r, s);
-        node_parent[s] = node_parent[r];
-        node_parent[r] = 0;
-        chain_next[r] = i16(free_node);
-        free_node = r;
+        const int remaining = tree.find_child(parent, window[parent_pos + tree.node_depth[parent]]);
+        tree.unlink(remaining);
+        tree.take_place(parent, remaining);
+        tree.node_parent[remaining] = tree.node_parent[parent];
+        tree.node_parent[parent] = 0;
+        tree.chain_next[parent] = i16(free_node);
+        free_node = parent;
     }
 
     // Inlined into the parse loop: a call per byte would cost more than some of
@@ -260,32 +271,32 @@ struct parser {
     [[gnu::always_inline]] inline void advance() {
         --bytes_left;
         if (++cur_pos == 2 * arc_window) {
-            bytes_left += slide_window(window);
+            bytes_left += slide_window(window, input, progress);
             cur_pos = arc_window;
         }
         delete_string();
         insert_string();
     }
 
-    // Parses the whole input into block_put calls.
+    // Parses the whole input into the encoder.
     [[gnu::always_inline]] inline void run() {
-        bytes_left = static_cast<std::int32_t>(crc16_read(window + arc_window, arc_window + arc_max_match, arc.file));
-        std::fputc('.', stderr);
+        bytes_left = static_cast<std::int32_t>(input.read(window + arc_window, arc_window + arc_max_match));
+        if (progress) progress->step();
         match_len = 0;
         cur_pos = arc_window;
         insert_string();
         if (match_len > bytes_left) match_len = bytes_left;
 
-        while (bytes_left > 0 && !incompressible) {
+        while (bytes_left > 0 && !encoder.incompressible()) {
             const std::int32_t prev_len = match_len;
             const int prev_pos = match_pos;
             advance();
             if (match_len > bytes_left) match_len = bytes_left;
             if (match_len > prev_len || prev_len < arc_min_match) {
-                block_put(window[cur_pos - 1], 0);
+                encoder.put(window[cur_pos - 1], 0);
             } else {
-                block_put(static_cast<unsigned>(prev_len + (256 - arc_min_match)),
-                          static_cast<unsigned>(cur_pos - prev_pos - 2) & (arc_window - 1));
+                encoder.put(static_cast<unsigned>(prev_len + (256 - arc_min_match)),
+                            static_cast<unsigned>(cur_pos - prev_pos - 2) & (arc_window - 1));
                 for (std::int32_t n = prev_len - 1; n > 0; --n) advance();
                 if (match_len > bytes_left) match_len = bytes_left;
             }
@@ -295,17 +306,24 @@ struct parser {
 
 }  // namespace
 
-void compress_member() {
+compressor::compressor() : trie_(new (std::nothrow) match_trie) {
+    if (!trie_) arc_raise("Kevés a memória."_w1250);
+}
+
+compressor::~compressor() = default;
+
+compression compressor::compress_member(member_input& input, byte_sink& out, arc_progress* progress) {
     // Zeroed, so that the bytes compared past the end of the input are the
     // same on every run and the output depends on the input alone.
     std::unique_ptr<unsigned char, decltype(&std::free)> text(
         static_cast<unsigned char*>(std::calloc(window_size, 1)), &std::free);
     if (!text) arc_raise("Kevés a memória."_w1250);
-    init_trie();
-    block_start();
+    trie_->init();
+    encoder_.start(out, input);
 
-    parser{text.get()}.run();
-    block_finish();
+    parser{*trie_, text.get(), encoder_, input, progress}.run();
+    encoder_.finish();
+    return {encoder_.incompressible(), encoder_.compressed_size()};
 }
 
 }  // namespace velkor

@@ -1,6 +1,5 @@
 #include "archive/decode_table.h"
 
-#include "archive/arc_format.h"
 #include "platform/w1250.h"
 
 namespace velkor {
@@ -13,8 +12,8 @@ namespace {
 // table entries; below it they are tree nodes.
 class table_walk {
 public:
-    table_walk(int nchar, const std::uint8_t* lengths, int tablebits, std::uint16_t* table)
-        : nchar_(nchar), lengths_(lengths), table_(table), tablesize_(1u << tablebits),
+    table_walk(int nchar, const std::uint8_t* lengths, int tablebits, std::uint16_t* table, tree_links& tree)
+        : nchar_(nchar), lengths_(lengths), table_(table), tree_(tree), tablesize_(1u << tablebits),
           bit_(tablesize_ / 2), maxdepth_(tablebits + 1), next_node_(nchar) {}
 
     void run() {
@@ -26,14 +25,14 @@ public:
 private:
     int step() {
         if (len_ == depth_) {
-            while (++s_ < nchar_) {
-                if (lengths_[s_] != len_) continue;
+            while (++last_symbol_ < nchar_) {
+                if (lengths_[last_symbol_] != len_) continue;
                 const unsigned end = codeword_ + bit_;
                 if (end > tablesize_) arc_raise("Tábla hiba (1)"_w1250);
-                for (; codeword_ < end; ++codeword_) table_[codeword_] = static_cast<std::uint16_t>(s_);
-                return s_;
+                for (; codeword_ < end; ++codeword_) table_[codeword_] = static_cast<std::uint16_t>(last_symbol_);
+                return last_symbol_;
             }
-            s_ = -1;
+            last_symbol_ = -1;
             ++len_;
             bit_ /= 2;
         }
@@ -47,8 +46,8 @@ private:
         } else {
             k = next_node_++;
             if (k >= 2 * nchar_ - 1) arc_raise("Tábla hiba (3)"_w1250);
-            tree_left[k] = static_cast<std::uint16_t>(step());
-            tree_right[k] = static_cast<std::uint16_t>(step());
+            tree_.left[k] = static_cast<std::uint16_t>(step());
+            tree_.right[k] = static_cast<std::uint16_t>(step());
             if (codeword_ >= tablesize_) arc_raise("Tábla hiba (4)"_w1250);
             if (depth_ == maxdepth_) table_[codeword_++] = static_cast<std::uint16_t>(k);
         }
@@ -59,20 +58,21 @@ private:
     const int nchar_;
     const std::uint8_t* lengths_;
     std::uint16_t* table_;
+    tree_links& tree_;
     const unsigned tablesize_;
     unsigned bit_;         // table entries covered by one code of length len_
     const int maxdepth_;
     int depth_ = 1;
     int len_ = 1;
-    int s_ = -1;           // last symbol handed out
+    int last_symbol_ = -1;  // the last symbol handed out
     unsigned codeword_ = 0;
     int next_node_;
 };
 
 }  // namespace
 
-void build_table(int nchar, const std::uint8_t* lengths, int tablebits, std::uint16_t* table) {
-    table_walk(nchar, lengths, tablebits, table).run();
+void build_table(int nchar, const std::uint8_t* lengths, int tablebits, std::uint16_t* table, tree_links& tree) {
+    table_walk(nchar, lengths, tablebits, table, tree).run();
 }
 
 }  // namespace velkor

@@ -12,7 +12,10 @@
 #include <new>
 
 #include "archive/arc_format.h"
+#include "archive/arc_progress.h"
+#include "archive/arc_stream.h"
 #include "archive/decode_table.h"
+#include "archive/member_io.h"
 #include "platform/w1250.h"
 
 namespace velkor {
@@ -36,8 +39,8 @@ inline std::uint64_t load_be64(const unsigned char* p) {
 
 class bit_reader {
 public:
-    void start(std::FILE* file, std::uint32_t length) {
-        file_ = file;
+    void start(arc_stream& file, std::uint32_t length) {
+        file_ = &file;
         left_ = length;
         p_ = end_ = buffer_;
         bits_ = 0;
@@ -85,8 +88,9 @@ private:
     bool load() {
         if (left_ == 0) return false;
         const std::size_t want = left_ < sizeof buffer_ ? left_ : sizeof buffer_;
-        const std::size_t n = std::fread(buffer_, 1, want, file_);
+        const std::size_t n = file_->read(buffer_, want);
         if (n == 0) {
+            if (file_->failed()) arc_raise("Olvasási hiba!"_w1250);
             left_ = 0;  // the archive ends early: zero bits from here on
             return false;
         }
@@ -96,7 +100,7 @@ private:
         return true;
     }
 
-    std::FILE* file_ = nullptr;
+    arc_stream* file_ = nullptr;
     std::uint32_t left_ = 0;  // member bytes not yet loaded
     unsigned char buffer_[16384];
     const unsigned char* p_ = buffer_;
@@ -105,24 +109,43 @@ private:
     int count_ = 0;           // valid bits in bits_
 };
 
-struct decoder_state {
-    bit_reader in;
-    std::uint16_t block_left = 0;
-    std::uint8_t main_len[arc_main_symbols];
-    std::uint16_t main_table[1 << main_bits];
-    std::uint8_t aux_len[arc_len_symbols];
-    std::uint16_t aux_table[1 << aux_bits];
+// One member's decoding: the bit reader, the current block's tables and
+// their overflow trees.
+class decoder {
+public:
+    // Decodes the member's bytes through the history buffer `out` (ring_size
+    // bytes and eight more), writing them out as it fills.
+    void run(arc_stream& archive, const arc_header& header, unsigned char* out, byte_sink& sink,
+             arc_progress* progress);
+    // Member bytes that the bit reader never loaded.
+    std::uint32_t unread() const { return in_.unread(); }
+
+private:
+    unsigned walk_tree(unsigned node, unsigned limit, int skip);
+    template <std::size_t L, std::size_t T>
+    int read_length_count(int nn, int nbit, std::uint8_t (&len)[L], std::uint16_t (&table)[T]);
+    void read_aux_lengths(int nn, int nbit, int special);
+    void read_main_lengths();
+    void read_block_header();
+    unsigned read_main_symbol();
+    unsigned read_position();
+
+    bit_reader in_;
+    std::uint16_t block_left_ = 0;
+    std::uint8_t main_len_[arc_main_symbols];
+    std::uint16_t main_table_[1 << main_bits];
+    std::uint8_t aux_len_[arc_len_symbols];
+    std::uint16_t aux_table_[1 << aux_bits];
+    tree_links tree_;
 };
 
-decoder_state* dec = nullptr;
-
-// Follows an overflow tree from node j with the stream bits after the first
+// Follows an overflow tree from `node` with the stream bits after the first
 // `skip` ones.
-unsigned walk_tree(unsigned j, unsigned limit, int skip) {
-    std::uint64_t bits = dec->in.window() << skip;
-    for (int depth = 0; j >= limit && depth < 64; ++depth, bits <<= 1)
-        j = (bits >> 63) ? tree_right[j] : tree_left[j];
-    return j;
+unsigned decoder::walk_tree(unsigned node, unsigned limit, int skip) {
+    std::uint64_t bits = in_.window() << skip;
+    for (int depth = 0; node >= limit && depth < 64; ++depth, bits <<= 1)
+        node = (bits >> 63) ? tree_.right[node] : tree_.left[node];
+    return node;
 }
 
 [[noreturn]] void past_alphabet() { arc_raise("Tábla hiba (1)"_w1250); }
@@ -131,10 +154,10 @@ unsigned walk_tree(unsigned j, unsigned limit, int skip) {
 // symbol of the table, which then takes no bits: the table is made here and
 // 0 returned.
 template <std::size_t L, std::size_t T>
-int read_length_count(int nn, int nbit, std::uint8_t (&len)[L], std::uint16_t (&table)[T]) {
-    const int n = static_cast<int>(dec->in.get(nbit));
+int decoder::read_length_count(int nn, int nbit, std::uint8_t (&len)[L], std::uint16_t (&table)[T]) {
+    const int n = static_cast<int>(in_.get(nbit));
     if (n == 0) {
-        const unsigned s = dec->in.get(nbit);
+        const unsigned s = in_.get(nbit);
         if (s >= static_cast<unsigned>(nn)) past_alphabet();
         std::memset(len, 0, sizeof len);
         for (auto& e : table) e = static_cast<std::uint16_t>(s);
@@ -145,51 +168,49 @@ int read_length_count(int nn, int nbit, std::uint8_t (&len)[L], std::uint16_t (&
 
 // Lengths of the code-length or position alphabet; after the entry with index
 // special - 1, a 2-bit count of inserted zero lengths.
-void read_aux_lengths(int nn, int nbit, int special) {
-    decoder_state& d = *dec;
-    const int n = read_length_count(nn, nbit, d.aux_len, d.aux_table);
+void decoder::read_aux_lengths(int nn, int nbit, int special) {
+    const int n = read_length_count(nn, nbit, aux_len_, aux_table_);
     if (n == 0) return;
     int i = 0;
     while (i < n) {
-        d.in.refill();
-        const unsigned w = d.in.peek16();
+        in_.refill();
+        const unsigned w = in_.peek16();
         unsigned s = w >> 13;
         if (s == 7)
             for (unsigned mask = 1u << 12; mask & w; mask >>= 1) ++s;
-        d.in.drop(s < 7 ? 3 : static_cast<int>(s) - 3);
-        d.aux_len[i++] = static_cast<std::uint8_t>(s);
+        in_.drop(s < 7 ? 3 : static_cast<int>(s) - 3);
+        aux_len_[i++] = static_cast<std::uint8_t>(s);
         if (i == special)
-            for (unsigned z = d.in.get(2); z > 0; --z) d.aux_len[i++] = 0;
+            for (unsigned z = in_.get(2); z > 0; --z) aux_len_[i++] = 0;
     }
-    for (; i < nn; ++i) d.aux_len[i] = 0;
-    build_table(nn, d.aux_len, aux_bits, d.aux_table);
+    for (; i < nn; ++i) aux_len_[i] = 0;
+    build_table(nn, aux_len_, aux_bits, aux_table_, tree_);
 }
 
-void read_main_lengths() {
-    decoder_state& d = *dec;
-    const int n = read_length_count(arc_main_symbols, 9, d.main_len, d.main_table);
+void decoder::read_main_lengths() {
+    const int n = read_length_count(arc_main_symbols, 9, main_len_, main_table_);
     if (n == 0) return;
     int i = 0;
     while (i < n) {
-        d.in.refill();
-        unsigned s = d.aux_table[d.in.peek16() >> 8];
+        in_.refill();
+        unsigned s = aux_table_[in_.peek16() >> 8];
         if (s >= static_cast<unsigned>(arc_len_symbols)) s = walk_tree(s, arc_len_symbols, aux_bits);
-        d.in.drop(d.aux_len[s]);
+        in_.drop(aux_len_[s]);
         if (s >= 3) {
-            d.main_len[i++] = static_cast<std::uint8_t>(s - 2);
+            main_len_[i++] = static_cast<std::uint8_t>(s - 2);
             continue;
         }
-        const unsigned run = s == 0 ? 1 : s == 1 ? d.in.get(4) + 3 : d.in.get(9) + 20;
+        const unsigned run = s == 0 ? 1 : s == 1 ? in_.get(4) + 3 : in_.get(9) + 20;
         if (run > static_cast<unsigned>(arc_main_symbols - i)) past_alphabet();
-        std::memset(d.main_len + i, 0, run);
+        std::memset(main_len_ + i, 0, run);
         i += static_cast<int>(run);
     }
-    std::memset(d.main_len + i, 0, static_cast<std::size_t>(arc_main_symbols - i));
-    build_table(arc_main_symbols, d.main_len, main_bits, d.main_table);
+    std::memset(main_len_ + i, 0, static_cast<std::size_t>(arc_main_symbols - i));
+    build_table(arc_main_symbols, main_len_, main_bits, main_table_, tree_);
 }
 
-void read_block_header() {
-    dec->block_left = static_cast<std::uint16_t>(dec->in.get(16));
+void decoder::read_block_header() {
+    block_left_ = static_cast<std::uint16_t>(in_.get(16));
     read_aux_lengths(arc_len_symbols, 5, 3);
     read_main_lengths();
     read_aux_lengths(arc_pos_symbols, 4, -1);
@@ -197,74 +218,58 @@ void read_block_header() {
 
 // The bit buffer holds at least 56 bits on entry: enough for a main code,
 // a position code and its extra bits.
-inline unsigned read_main_symbol() {
-    decoder_state& d = *dec;
-    if (d.block_left == 0) {
+inline unsigned decoder::read_main_symbol() {
+    if (block_left_ == 0) {
         read_block_header();
-        d.in.refill();
+        in_.refill();
     }
-    --d.block_left;
-    unsigned j = d.main_table[d.in.peek16() >> 4];
+    --block_left_;
+    unsigned j = main_table_[in_.peek16() >> 4];
     if (j >= static_cast<unsigned>(arc_main_symbols)) j = walk_tree(j, arc_main_symbols, main_bits);
-    d.in.drop(d.main_len[j]);
+    in_.drop(main_len_[j]);
     return j;
 }
 
-inline unsigned read_position() {
-    decoder_state& d = *dec;
-    unsigned j = d.aux_table[d.in.peek16() >> 8];
+inline unsigned decoder::read_position() {
+    unsigned j = aux_table_[in_.peek16() >> 8];
     if (j >= static_cast<unsigned>(arc_pos_symbols)) j = walk_tree(j, arc_pos_symbols, aux_bits);
-    d.in.drop(d.aux_len[j]);
+    in_.drop(aux_len_[j]);
     if (j <= 1) return j;
-    const auto extra = static_cast<unsigned>(d.in.window() >> (64 - (j - 1)));
-    d.in.drop(static_cast<int>(j - 1));
+    const auto extra = static_cast<unsigned>(in_.window() >> (64 - (j - 1)));
+    in_.drop(static_cast<int>(j - 1));
     return (1u << (j - 1)) + extra;
 }
 
-// Writes produced bytes, with one progress dot per 4096 bytes (the last,
-// partial run of bytes gets its dot after it).
-void flush(const unsigned char* bytes, std::uint32_t count) {
-    const bool dots = !arc.to_stdout;
+// Writes produced bytes, with one progress step per 4096 bytes (the last,
+// partial run of bytes gets its step after it).
+void flush(const unsigned char* bytes, std::uint32_t count, byte_sink& sink, arc_progress* progress) {
     while (count >= static_cast<std::uint32_t>(arc_window)) {
-        if (dots) std::fputc('.', stderr);
-        crc16_write(bytes, arc_window, arc.file);
+        if (progress) progress->step();
+        sink.put(bytes, arc_window);
         bytes += arc_window;
         count -= arc_window;
     }
     if (count > 0) {
-        crc16_write(bytes, count, arc.file);
-        if (dots) std::fputc('.', stderr);
+        sink.put(bytes, count);
+        if (progress) progress->step();
     }
 }
 
-}  // namespace
-
-void expand_member() {
-    std::unique_ptr<decoder_state> state(new (std::nothrow) decoder_state);
-    // Eight bytes beyond the ring take the overshoot of word-wise copies.
-    std::unique_ptr<unsigned char[]> ring(new (std::nothrow) unsigned char[ring_size + 8]);
-    if (!state || !ring) arc_raise("Kevés a memória."_w1250);
-    // History before the first byte reads as zeros.
-    std::memset(ring.get(), 0, ring_size + 8);
-    dec = state.get();
-    struct reset_dec {
-        ~reset_dec() { dec = nullptr; }
-    } reset;
-
-    dec->in.start(arc.archive, arc.compressed_size);
-    dec->block_left = 0;
-    unsigned char* const out = ring.get();
+void decoder::run(arc_stream& archive, const arc_header& header, unsigned char* const out, byte_sink& sink,
+                  arc_progress* progress) {
+    in_.start(archive, header.compressed_size);
+    block_left_ = 0;
+    const std::uint64_t size = header.uncompressed_size;
     std::uint32_t i = 0;
-    const std::uint64_t size = arc.uncompressed_size;
     std::uint64_t produced = 0;
     while (produced < size) {
-        dec->in.refill();
+        in_.refill();
         const unsigned s = read_main_symbol();
         if (s < 256) {
             out[i++] = static_cast<unsigned char>(s);
             ++produced;
             if (i == ring_size) {
-                flush(out, ring_size);
+                flush(out, ring_size, sink, progress);
                 i = 0;
             }
             continue;
@@ -296,18 +301,27 @@ void expand_member() {
             for (; n > 0; --n) out[i++] = out[from++];
             from &= ring_mask;
             if (i == ring_size) {
-                flush(out, ring_size);
+                flush(out, ring_size, sink, progress);
                 i = 0;
             }
         }
     }
-    flush(out, i);
+    flush(out, i, sink, progress);
+}
+
+}  // namespace
+
+void expand_member(arc_stream& archive, const arc_header& header, byte_sink& out, arc_progress* progress) {
+    std::unique_ptr<decoder> state(new (std::nothrow) decoder);
+    // Eight bytes beyond the ring take the overshoot of word-wise copies.
+    std::unique_ptr<unsigned char[]> ring(new (std::nothrow) unsigned char[ring_size + 8]);
+    if (!state || !ring) arc_raise("Kevés a memória."_w1250);
+    // History before the first byte reads as zeros.
+    std::memset(ring.get(), 0, ring_size + 8);
+    state->run(archive, header, ring.get(), out, progress);
     // A member whose stream ended before its data: the next header follows the data.
-    const std::uint32_t rest = dec->in.unread();
-    if (rest > 0) {
-        arc.compressed_size = rest;
-        arc_skip_data();
-    }
+    const std::uint32_t rest = state->unread();
+    if (rest > 0 && !archive.skip(rest)) arc_raise("Olvasási hiba!"_w1250);
 }
 
 }  // namespace velkor

@@ -3,10 +3,17 @@
 
 namespace velkor {
 
-// Decodes the current member until its uncompressed size is produced and
-// writes it to arc.file through crc16_write; the archive must stand at the
-// member's first data byte and is left at the byte after its data. Bad code
-// tables raise "Tábla hiba (n)"; a stream that ends early reads as zero bits.
-void expand_member();
+class arc_progress;
+class arc_stream;
+class byte_sink;
+struct arc_header;
+
+// Decodes the member of `header` from the archive, which stands at its first
+// data byte, until its uncompressed size is produced, and puts the bytes to
+// `out`, with one progress step per 4096 bytes (none when progress is null).
+// The archive is left at the byte after the member's data. Bad code tables
+// raise "Tábla hiba (n)"; a stream that ends early reads as zero bits, a read
+// that fails raises "Olvasási hiba!".
+void expand_member(arc_stream& archive, const arc_header& header, byte_sink& out, arc_progress* progress);
 
 }  // namespace velkor

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "dbase/dbf.h"
+#include "format/number_words.h"
 #include "platform/codepage.h"
-#include "text/number_words.h"
 
 namespace velkor {
 

@@ -6,9 +6,9 @@
 
 #include "dbase/dbf.h"
 #include "dbase/memo_name.h"
+#include "folders/named_values.h"
 #include "platform/clock.h"
 #include "platform/file_ops.h"
-#include "text/named_values.h"
 #include "text/settings.h"
 
 namespace velkor {

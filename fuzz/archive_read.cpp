@@ -7,54 +7,53 @@
 
 #include "archive/arc_command.h"
 #include "archive/arc_format.h"
+#include "archive/arc_stream.h"
 #include "archive/expand.h"
+#include "archive/member_io.h"
 #include "platform/error_box.h"
 
 namespace {
 
 void quiet(const char*, const char*) {}
 
-void walk(const std::uint8_t* data, std::size_t size) {
+// Takes decoded bytes and drops them.
+struct discard final : velkor::byte_sink {
+    void put(const unsigned char*, std::size_t) override {}
+};
+
+void walk(const std::string& path) {
     using namespace velkor;
-    arc.archive = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
-    if (!arc.archive) return;
-    static std::FILE* sink = std::fopen("/dev/null", "wb");
-    crc16_make_table();
+    arc_stream archive;
+    if (!archive.open(path.c_str(), arc_stream::access::read)) return;
+    arc_header header;
+    discard sink;
     try {
-        while (arc_read_header()) {
+        while (arc_read_header(archive, header)) {
             // Members that claim much output are walked over: a few bytes may
             // stand for 4 GiB of zeros, which is not a fault.
-            if (arc.method == 1 && arc.uncompressed_size <= (1u << 20)) {
-                arc.file = sink;
-                arc.to_stdout = true;
-                arc.crc = 0xFFFF;
-                expand_member();
+            if (header.method == 1 && header.uncompressed_size <= (1u << 20)) {
+                expand_member(archive, header, sink, nullptr);
             } else {
-                arc_skip_data();
+                arc_skip_data(archive, header);
             }
         }
     } catch (const arc_error&) {
     }
-    arc.file = nullptr;
-    arc.to_stdout = false;
-    std::fclose(arc.archive);
-    arc.archive = nullptr;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    walk(data, size);
-
     static const std::string path = "/tmp/velkor-fuzz-" + std::to_string(getpid()) + ".arc";
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
+        walk(path);
         velkor::platform::set_error_box_handler(quiet);
         char a0[] = "fuzz", a1[] = "l", a3[] = "*";
         std::string a2 = path;
         char* argv[] = {a0, a1, a2.data(), a3, nullptr};
-        velkor::arc_command(4, argv);
+        velkor::arc_command(4, argv, velkor::arc_options{nullptr, 1});
         std::remove(path.c_str());
     }
     return 0;

@@ -4,52 +4,58 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <string>
+#include <unistd.h>
 
 #include "archive/arc_format.h"
-#include "archive/block_encoder.h"
+#include "archive/arc_stream.h"
 #include "archive/compress.h"
 #include "archive/expand.h"
+#include "archive/member_io.h"
+
+namespace {
+
+struct string_sink final : velkor::byte_sink {
+    std::string bytes;
+    void put(const unsigned char* p, std::size_t n) override { bytes.append(reinterpret_cast<const char*>(p), n); }
+};
+
+void write_file(const std::string& path, const void* data, std::size_t size) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace velkor;
-    std::FILE* in = fmemopen(const_cast<std::uint8_t*>(data), size ? size : 1, "rb");
-    std::FILE* packed = std::tmpfile();
-    std::FILE* out = std::tmpfile();
-    if (!in || !packed || !out) std::abort();
-    if (size == 0) std::fgetc(in);  // an empty stream
+    static const std::string in_path = "/tmp/velkor-fuzz-rt-" + std::to_string(getpid()) + ".in";
+    static const std::string packed_path = in_path + ".packed";
+    static compressor packer;
+    write_file(in_path, data, size);
 
-    crc16_make_table();
-    arc.file = in;
-    arc.new_archive = packed;
-    arc.compressed_size = arc.uncompressed_size = 0;
-    arc.crc = 0xFFFF;
-    incompressible = false;
-    compress_member();
-    const std::uint16_t crc = arc.crc;
-    if (arc.uncompressed_size != size) std::abort();
+    arc_stream in;
+    if (!in.open(in_path.c_str(), arc_stream::access::read)) std::abort();
+    member_input input(in);
+    string_sink packed;
+    const compression result = packer.compress_member(input, packed, nullptr);
+    if (input.size() != size || in.failed()) std::abort();
 
-    if (!incompressible) {
-        const std::uint32_t packed_size = arc.compressed_size;
-        std::fflush(packed);
-        std::rewind(packed);
-        arc.archive = packed;
-        arc.file = out;
-        arc.to_stdout = true;
-        arc.compressed_size = packed_size;
-        arc.uncompressed_size = static_cast<std::uint32_t>(size);
-        arc.crc = 0xFFFF;
-        expand_member();  // an error here is a fault: the encoder wrote a bad stream
-        if (arc.crc != crc) std::abort();
-        std::vector<std::uint8_t> back(size);
-        std::fflush(out);
-        std::rewind(out);
-        if (std::fread(back.data(), 1, size, out) != size || std::memcmp(back.data(), data, size) != 0) std::abort();
+    if (!result.incompressible) {
+        if (packed.bytes.size() != result.compressed_size) std::abort();
+        write_file(packed_path, packed.bytes.data(), packed.bytes.size());
+        arc_stream archive;
+        if (!archive.open(packed_path.c_str(), arc_stream::access::read)) std::abort();
+        arc_header header;
+        header.compressed_size = result.compressed_size;
+        header.uncompressed_size = static_cast<std::uint32_t>(size);
+        string_sink back;
+        expand_member(archive, header, back, nullptr);  // an error here is a fault: the encoder wrote a bad stream
+        if (back.bytes.size() != size || std::memcmp(back.bytes.data(), data, size) != 0) std::abort();
+        const auto* bytes = reinterpret_cast<const unsigned char*>(back.bytes.data());
+        if ((crc16_update(0xFFFF, bytes, size) ^ 0xFFFF) != input.crc()) std::abort();
+        std::remove(packed_path.c_str());
     }
-    arc.file = arc.archive = arc.new_archive = nullptr;
-    arc.to_stdout = false;
-    std::fclose(in);
-    std::fclose(packed);
-    std::fclose(out);
+    std::remove(in_path.c_str());
     return 0;
 }

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "format/str.h"
 #include "values/number.h"
 #include "values/number_text.h"
-#include "values/str.h"
 
 using namespace velkor;
 

@@ -13,6 +13,7 @@
 #include "viewer/outline_builder.h"
 #include "viewer/outline_listing.h"
 #include "viewer/tree_search.h"
+#include "viewer/unindexed_outline.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     memory_outline indexed;
     memory_outline plain;
     build_outline(indexed, text.c_str(), loader_depth_limit);
-    detail::build_outline_unindexed(plain, text.c_str(), loader_depth_limit);
+    build_outline_unindexed(plain, text.c_str(), loader_depth_limit);
     if (outline_listing(indexed) != outline_listing(plain)) __builtin_trap();
 
     // A pattern from the input's last bytes, searched from the prolog.

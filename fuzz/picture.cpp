@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "text/picture.h"
+#include "format/picture.h"
+#include "format/str.h"
 #include "values/number.h"
-#include "values/str.h"
 
 using namespace velkor;
 

@@ -1,5 +1,6 @@
 // The system clock in local time.
 #pragma once
+#include <ctime>
 
 namespace velkor::platform {
 
@@ -16,5 +17,11 @@ struct local_time {
 // The current date and time in the local time zone (GetLocalTime on
 // Windows, localtime_r on POSIX). Never fails; does not block.
 local_time local_now();
+
+// The current local time as the C library breaks it down, tm_isdst included:
+// above 0 while daylight saving time is in force, 0 when it is not, below 0
+// when the system cannot tell (all fields 0 but that when the time cannot be
+// had at all). Safe on any thread.
+std::tm local_tm_now();
 
 }  // namespace velkor::platform

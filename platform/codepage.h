@@ -29,4 +29,11 @@ char* ansi_lower(char* text);
 std::string ansi_to_utf8(std::string_view text);
 std::string utf8_to_ansi(std::string_view text);
 
+// One character of each: a Windows-1250 byte as its Unicode character
+// (U+FFFD for a byte the code page leaves undefined), and a Unicode
+// character as its Windows-1250 byte ('?' when it has none). The same on
+// both builds.
+char32_t ansi_to_unicode(char byte);
+char unicode_to_ansi(char32_t character);
+
 }  // namespace velkor::platform

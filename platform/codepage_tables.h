@@ -1,6 +1,6 @@
 // Code page tables, generated from the published mappings of Windows-1250 and
-// DOS 852 (one Unicode code point per byte). 0xFFFD marks the bytes that
-// Windows-1250 leaves undefined.
+// DOS 852 (one Unicode code point per byte) by make_codepage_tables.py.
+// 0xFFFD marks the bytes that Windows-1250 leaves undefined.
 #pragma once
 #include <cstdint>
 

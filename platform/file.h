@@ -18,7 +18,7 @@
 // - paths are Windows-1250 text; '\' and '/' both separate folders.
 //
 // Every call goes through the current file_system (below), so a test can put
-// a fault-injecting layer in front of the operating system (file_faults.h).
+// a fault-injecting layer in front of the operating system (tests/support/file_faults.h).
 // One thread only: nothing here is synchronised.
 #pragma once
 #include <cstdint>

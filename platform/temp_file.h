@@ -1,23 +1,31 @@
-// File streams by library paths, and the safe replacement of a file: a new
-// version is written to a temporary file beside it and then moved over it in
-// one step, so that a reader sees the old file or the new one, never a part.
+// Library paths of files that a program replaces: the name a file is found
+// under, a temporary name beside a file, and the safe replacement of a file:
+// a new version is written to a temporary file beside it and then moved over
+// it in one step, so that a reader sees the old file or the new one, never a
+// part.
 //
 // Paths are Windows-1250 texts; `\` and `/` both separate folders.
 #pragma once
-#include <cstdio>
 #include <string>
 
 namespace velkor::platform {
 
-// fopen by a library path and an fopen mode; null when it cannot be opened.
-std::FILE* open_stream(const char* path, const char* mode);
+// The path under which `path` is found: Windows finds a file whatever the
+// letter case of its name, and so does this on POSIX, for the last name of a
+// path that does not exist as written (the first match in name order).
+// `path` itself when nothing matches, and always on Windows.
+std::string path_in_any_case(const char* path);
 
-// Creates a new empty file in the folder of `beside` (the current folder
-// when it names none) under a name no other process can guess or has taken,
-// with the access rights of `beside` when that exists, and opens it for
-// binary writing. Returns the stream and sets `path`; null
-// when no file could be created. The file is the caller's to remove.
-std::FILE* create_temp_beside(const char* beside, std::string& path);
+// A name for a new file in the folder of `beside` (the current folder when
+// it names none) that no other process can guess: random letters, ".tmp" at
+// the end. Empty when the system gives no random bytes. The caller creates
+// the file (failing if the name exists) and removes it.
+std::string temp_name_beside(const char* beside);
+
+// Gives `copy` the access rights of `original` when that exists, so that a
+// file replacing another is no more open than it was (POSIX permission bits;
+// nothing on Windows, where a new file takes its folder's rights).
+void copy_access_rights(const char* original, const char* copy);
 
 // Moves the file `from` to `to` in one step, replacing a file `to`. On
 // failure both files stay as they were.

@@ -38,15 +38,22 @@ const std::array<unsigned char, 0x2200>& unicode_to_cp1250() {
 
 }  // namespace
 
+char32_t ansi_to_unicode(char byte) { return cp1250_to_unicode[static_cast<unsigned char>(byte)]; }
+
+char unicode_to_ansi(char32_t character) {
+    const auto& table = unicode_to_cp1250();
+    if (character == 0) return '\0';
+    return character < table.size() && table[character] != 0 ? static_cast<char>(table[character]) : '?';
+}
+
 std::string ansi_to_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 4);
-    for (unsigned char b : text) append_utf8(out, cp1250_to_unicode[b]);
+    for (const char b : text) append_utf8(out, ansi_to_unicode(b));
     return out;
 }
 
 std::string utf8_to_ansi(std::string_view text) {
-    const auto& table = unicode_to_cp1250();
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -70,12 +77,7 @@ std::string utf8_to_ansi(std::string_view text) {
             continue;
         }
         i += n;
-        if (cp == 0)
-            out += '\0';
-        else if (cp < table.size() && table[cp] != 0)
-            out += static_cast<char>(table[cp]);
-        else
-            out += '?';
+        out += unicode_to_ansi(cp);
     }
     return out;
 }

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "text/hun_case.h"
-#include "values/str.h"
 
 namespace velkor {
 namespace {
@@ -33,6 +32,28 @@ constexpr byte_table make_oem_fold_table() {
 }
 
 constexpr byte_table oem_fold = make_oem_fold_table();
+
+// Every byte folds to itself except the accented letters of these ranges,
+// which fold to their plain letter: in Windows-1250 that takes Á É Í Ó Ö Ő
+// Ú Ü Ű and their small forms to A E I O O O U U U. The capital range runs
+// to 0xD0-0xD1 (Đ Ń fold to O) where the small one leaves 0xF0-0xF1 alone.
+struct fold_range {
+    unsigned char first, last, folded;
+};
+constexpr fold_range windows_fold_ranges[] = {
+    {0xC0, 0xC5, 'A'}, {0xC8, 0xCB, 'E'}, {0xCC, 0xCF, 'I'}, {0xD0, 0xD6, 'O'}, {0xD9, 0xDC, 'U'},
+    {0xE0, 0xE5, 'a'}, {0xE8, 0xEB, 'e'}, {0xEC, 0xEF, 'i'}, {0xF2, 0xF6, 'o'}, {0xF9, 0xFC, 'u'},
+};
+
+struct fold_table {
+    unsigned char entries[256];
+    constexpr fold_table() : entries{} {
+        for (int b = 0; b < 256; ++b) entries[b] = static_cast<unsigned char>(b);
+        for (const fold_range& r : windows_fold_ranges)
+            for (int b = r.first; b <= r.last; ++b) entries[b] = r.folded;
+    }
+};
+constexpr fold_table windows_fold{};
 
 constexpr fold cp852_reductions[] = {
     {0x8A, '\x99'}, {0x8B, '\x94'}, {0xB5, '\x8F'}, {0xD6, '\xA1'},
@@ -96,6 +117,8 @@ constexpr caption_row captions[] = {
 constexpr const char* unknown_caption = "Table privileges";
 
 }  // namespace
+
+const unsigned char (&ansi_fold_table)[256] = windows_fold.entries;
 
 const unsigned char* oem_fold_table() { return oem_fold.data(); }
 

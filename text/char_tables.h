@@ -13,6 +13,9 @@ namespace velkor {
 const unsigned char* oem_fold_table();
 // The same for Windows-1250 text: ansi_fold_table.
 const unsigned char* windows_fold_table();
+// Windows-1250 bytes to the byte they sort as: accented Latin letters to
+// their plain ASCII letter, letter case kept; every other byte to itself.
+extern const unsigned char (&ansi_fold_table)[256];
 
 // In place: Ő ő Á Í Ó Ú Ű ű of code page 852 become the nearest letters that
 // code page 437 has (Ö ö Å í ó ú Ü ü); other bytes stay.

@@ -14,16 +14,15 @@
 #include "platform/console.h"
 #include "platform/file_constants.h"
 #include "viewer/document_loader.h"
+#include "viewer/main_window_model.h"
 #include "viewer/memory_outline.h"
 #include "viewer/outline_listing.h"
-#include "viewer/tree_search.h"
 
 namespace {
 
 using namespace velkor;
 
 constexpr int exit_error = 2;
-constexpr std::size_t search_field_limit = 200;  // characters the viewer's search field takes
 
 const char usage[] =
     "usage: velkor-outline [--tsv] [--search TEXT]... FILE\n"
@@ -85,13 +84,12 @@ bool is_readable_file(const char* path) {
     return probe.file_info(&information) && (information.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// The viewer's search button: the field's text in the ANSI code page, cut to
-// what the field takes, upper-cased by the system.
+// The viewer's search button: the text typed into the search field (in the
+// ANSI code page, cut to what the field takes), then the viewer's own step.
 NodeHandle search_as_the_viewer(const memory_outline& outline, NodeHandle start, const std::string& utf8_text) {
-    std::string pattern = platform::utf8_to_ansi(utf8_text);
-    if (pattern.size() > search_field_limit) pattern.resize(search_field_limit);
-    platform::ansi_upper(pattern.data());
-    return search_nodes(outline, start, pattern.c_str());
+    std::string field_text = platform::utf8_to_ansi(utf8_text);
+    if (field_text.size() > search_field_limit) field_text.resize(search_field_limit);
+    return search_step(outline, start, field_text);
 }
 
 void write(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }

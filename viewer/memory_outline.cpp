@@ -40,9 +40,6 @@ char* memory_outline::text_room(std::size_t length, std::uint32_t& block, std::u
 }
 
 NodeHandle memory_outline::insert_node(NodeHandle parent, const char* text, int image, int, bool has_children) {
-    if (fail_after_ == 0) return NodeHandle();
-    if (fail_after_ > 0) --fail_after_;
-    if (fail_once_after_ >= 0 && fail_once_after_-- == 0) return NodeHandle();
     const node* parent_node = get(parent);
     if (!parent.is_null() && parent_node == nullptr) return NodeHandle();
     const std::size_t length = std::strlen(text);

@@ -53,12 +53,6 @@ public:
     // The last node given to make_first_visible (null if none).
     NodeHandle first_visible() const { return first_visible_; }
 
-    // An insertion that fails after this many more successes (-1: never),
-    // so that the builder's failure paths can be tested.
-    void fail_after(long long successes) { fail_after_ = successes; }
-    // Only the insertion after this many more attempts fails (-1: none).
-    void fail_once_after(long long attempts) { fail_once_after_ = attempts; }
-
 private:
     static constexpr unsigned node_block_bits = 12;                 // 4096 nodes a block
     // Text blocks double from a small first one up to 1 MiB, so that a small
@@ -82,8 +76,6 @@ private:
     std::uint32_t first_top_ = 0;
     std::uint32_t last_top_ = 0;
     NodeHandle first_visible_;
-    long long fail_after_ = -1;
-    long long fail_once_after_ = -1;
 };
 
 }  // namespace velkor

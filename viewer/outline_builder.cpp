@@ -1,16 +1,17 @@
 #include "viewer/outline_builder.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "text/hun_case.h"
+#include "viewer/layout_strip.h"
+#include "viewer/tag_index.h"
+#include "viewer/unindexed_outline.h"
 
 namespace velkor {
 namespace {
@@ -19,13 +20,11 @@ constexpr std::size_t npos = std::string_view::npos;
 constexpr std::size_t tag_limit = outline_buffer_size - 2;   // characters of a tag before its '>'
 constexpr std::size_t line_limit = outline_buffer_size - 1;  // characters of a node line
 constexpr std::size_t root_name_scan = 128;                  // characters of the root's name in its pattern
+static_assert(tag_index::longest_key == outline_buffer_size - 1, "every pattern of the buffers can be looked up");
 
 const NodeHandle nothing_failed(std::numeric_limits<std::uintptr_t>::max());
 
-bool is_line_break_or_tab(char c) { return c == '\r' || c == '\n' || c == '\t'; }
-bool is_layout(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; }
 bool ends_name(char c) { return c == ' ' || c == '\t'; }
-bool is_markup_or_end(char c) { return c == '<' || c == '>' || c == '\0'; }
 
 // ---------------------------------------------------------------------------
 // One tag and the pattern of its closing tag.
@@ -92,200 +91,6 @@ void split_at(const char* text, std::size_t pos, std::size_t end, tag_split& out
         out.start_key_length = out.close_length - 1;  // '<', the name, the character after it
     }
 }
-
-// ---------------------------------------------------------------------------
-// Where the tag-like keys of the text occur. A key is '<', a run of characters
-// other than '<', space, TAB and '>', and the space, TAB or '>' after the run:
-// "<item " and "<item>" begin start tags, "</item>" is a closing tag. Keys do
-// not overlap, so the index is built in one pass; with it the first closing
-// tag from a position and the end of a nested element are looked up instead
-// of searched for again over the rest of the text for every sibling.
-
-class tag_index {
-public:
-    static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
-
-    void build(const char* text, std::size_t length) {
-        text_ = text;
-        std::vector<std::uint32_t> ids;
-        std::vector<std::uint32_t> positions;
-        const char* const end = text + length;
-        const char* p = text;
-        while (p < end) {
-            p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
-            if (p == nullptr) break;
-            const char* t = p + 1;
-            while (t < end && !stops_key(*t)) ++t;
-            if (t == end) break;
-            if (*t == '<') {
-                p = t;
-                continue;
-            }
-            const auto key_length = static_cast<std::size_t>(t - p + 1);
-            if (key_length < outline_buffer_size) {
-                const auto pos = static_cast<std::uint32_t>(p - text);
-                ids.push_back(intern(pos, static_cast<std::uint32_t>(key_length)));
-                positions.push_back(pos);
-            }
-            p = t + 1;
-        }
-        // Group the positions by key, in document order inside each group.
-        offsets_.assign(keys_.size() + 1, 0);
-        for (const std::uint32_t id : ids) ++offsets_[id + 1];
-        for (std::size_t k = 1; k < offsets_.size(); ++k) offsets_[k] += offsets_[k - 1];
-        positions_.resize(ids.size());
-        cursors_.assign(keys_.size(), 0);
-        std::vector<std::uint32_t> fill(offsets_.begin(), offsets_.end() - 1);
-        for (std::size_t k = 0; k < ids.size(); ++k) positions_[fill[ids[k]]++] = positions[k];
-    }
-
-    std::uint32_t find(const char* key, std::size_t length) const {
-        if (slots_.empty()) return none;
-        const std::uint64_t h = hash(key, length);
-        for (std::size_t slot = h & mask();; slot = (slot + 1) & mask()) {
-            const std::uint32_t v = slots_[slot];
-            if (v == 0) return none;
-            const entry& k = keys_[v - 1];
-            if (k.hash == h && k.length == length && std::memcmp(text_ + k.pos, key, length) == 0) return v - 1;
-        }
-    }
-
-    // Whether the text has the form of a key (and so can be found here).
-    static bool is_key(std::string_view text) {
-        if (text.size() < 2 || text.size() >= outline_buffer_size || text.front() != '<' || text.back() != '>')
-            return false;
-        for (std::size_t k = 1; k + 1 < text.size(); ++k)
-            if (stops_key(text[k])) return false;
-        return true;
-    }
-
-    // The first occurrence of the key at or after pos.
-    std::uint32_t first_from(std::uint32_t id, std::size_t pos) {
-        const std::size_t k = occurrence_from(id, pos);
-        return k < offsets_[id + 1] - offsets_[id] ? positions_[offsets_[id] + k] : none;
-    }
-
-    // The occurrence after the one at pos.
-    std::uint32_t next_after(std::uint32_t id, std::size_t pos) { return first_from(id, pos + 1); }
-
-    // For the start key occurring at pos: the closing key where a count that
-    // adds one for every start key and takes one off for every closing key
-    // from pos on first comes back to zero (bracket matching, done once per
-    // pair of keys for the whole text).
-    std::uint32_t matching_close(std::uint32_t start_id, std::uint32_t close_id, std::size_t pos) {
-        const std::uint32_t* starts = positions_.data() + offsets_[start_id];
-        const std::size_t start_count = offsets_[start_id + 1] - offsets_[start_id];
-        const std::uint64_t pair = static_cast<std::uint64_t>(start_id) << 32 | close_id;
-        auto [it, inserted] = matches_.try_emplace(pair);
-        std::vector<std::uint32_t>& match = it->second;
-        if (inserted) {
-            const std::uint32_t* closes = positions_.data() + offsets_[close_id];
-            const std::size_t close_count = offsets_[close_id + 1] - offsets_[close_id];
-            match.assign(start_count, none);
-            std::vector<std::uint32_t> open;
-            std::size_t i = 0;
-            std::size_t j = 0;
-            while (j < close_count && (i < start_count || !open.empty())) {
-                if (i < start_count && starts[i] < closes[j]) {
-                    open.push_back(static_cast<std::uint32_t>(i++));
-                } else {
-                    if (!open.empty()) {
-                        match[open.back()] = closes[j];
-                        open.pop_back();
-                    }
-                    ++j;
-                }
-            }
-        }
-        const std::size_t k = occurrence_from(start_id, pos);
-        return k < start_count && starts[k] == pos ? match[k] : none;
-    }
-
-private:
-    struct entry {
-        std::uint32_t pos;
-        std::uint32_t length;
-        std::uint64_t hash;
-    };
-
-    static bool stops_key(char c) { return key_stops[static_cast<unsigned char>(c)]; }
-    static constexpr auto key_stops = [] {
-        std::array<bool, 256> stops{};
-        stops['<'] = stops['>'] = stops[' '] = stops['\t'] = true;
-        return stops;
-    }();
-
-    // Eight bytes at a time: keys are short and hashed once per tag.
-    static std::uint64_t hash(const char* key, std::size_t length) {
-        std::uint64_t h = 0x9E3779B97F4A7C15u ^ length;
-        for (; length >= 8; key += 8, length -= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, key, 8);
-            h = (h ^ word) * 0xFF51AFD7ED558CCDu;
-            h ^= h >> 32;
-        }
-        if (length > 0) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, key, length);
-            h = (h ^ word) * 0xC4CEB9FE1A85EC53u;
-        }
-        return h ^ (h >> 29);
-    }
-
-    std::size_t mask() const { return slots_.size() - 1; }
-
-    // The number of the key's first occurrence at or after pos. The walk
-    // asks with growing positions, so it starts from where the last question
-    // about the key ended instead of searching all its occurrences.
-    std::size_t occurrence_from(std::uint32_t id, std::size_t pos) {
-        const std::uint32_t* first = positions_.data() + offsets_[id];
-        const std::uint32_t* last = positions_.data() + offsets_[id + 1];
-        const std::uint32_t* it = first + cursors_[id];
-        if (it > first && it[-1] >= pos) {
-            it = std::lower_bound(first, it, pos);
-        } else {
-            for (int step = 0; step < 8 && it < last && *it < pos; ++step) ++it;
-            if (it < last && *it < pos) it = std::lower_bound(it, last, pos);
-        }
-        cursors_[id] = static_cast<std::uint32_t>(it - first);
-        return cursors_[id];
-    }
-
-    std::uint32_t intern(std::uint32_t pos, std::uint32_t length) {
-        if ((keys_.size() + 1) * 2 > slots_.size()) grow();
-        const std::uint64_t h = hash(text_ + pos, length);
-        for (std::size_t slot = h & mask();; slot = (slot + 1) & mask()) {
-            const std::uint32_t v = slots_[slot];
-            if (v == 0) {
-                keys_.push_back({pos, length, h});
-                slots_[slot] = static_cast<std::uint32_t>(keys_.size());
-                return static_cast<std::uint32_t>(keys_.size() - 1);
-            }
-            const entry& k = keys_[v - 1];
-            if (k.hash == h && k.length == length && std::memcmp(text_ + k.pos, text_ + pos, length) == 0)
-                return v - 1;
-        }
-    }
-
-    void grow() {
-        std::vector<std::uint32_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
-        const std::size_t m = slots.size() - 1;
-        for (std::size_t id = 0; id < keys_.size(); ++id) {
-            std::size_t slot = keys_[id].hash & m;
-            while (slots[slot] != 0) slot = (slot + 1) & m;
-            slots[slot] = static_cast<std::uint32_t>(id + 1);
-        }
-        slots_.swap(slots);
-    }
-
-    const char* text_ = nullptr;
-    std::vector<std::uint32_t> slots_;  // key id + 1; 0 for a free slot
-    std::vector<entry> keys_;
-    std::vector<std::uint32_t> offsets_;    // per key id, into positions_
-    std::vector<std::uint32_t> positions_;  // grouped by key, ascending
-    std::vector<std::uint32_t> cursors_;    // per key: where the last lookup ended
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> matches_;
-};
 
 // The first occurrence of one pattern in [from, end), remembered. The
 // builder asks with positions that never go back, so a pattern that is
@@ -620,47 +425,6 @@ NodeHandle build_copy(OutlineSink& sink, const char* text, std::int8_t depth_lim
 
 }  // namespace
 
-std::size_t strip_layout(const char* source, char* destination) {
-    bool drop_mode = false;
-    std::size_t i = 0;
-    std::size_t out = 0;
-    // The first "-->" from the last search on: found once, not again for
-    // every later "<!--".
-    const char* comment_end = nullptr;
-    bool comment_searched = false;
-    for (;;) {
-        if (!drop_mode) {
-            // Outside drop mode only '<' and '>' can change anything.
-            for (char c; !is_markup_or_end(c = source[i]); ++i) destination[out++] = c;
-        }
-        char c = source[i];
-        if (c == '\0') break;
-        if (c == '>' && is_line_break_or_tab(source[i + 1])) {
-            destination[out++] = '>';
-            c = source[++i];
-            drop_mode = true;
-        } else if (c == '<' && source[i + 1] == '!' && source[i + 2] == '-' && source[i + 3] == '-') {
-            if (!comment_searched || (comment_end != nullptr && comment_end < source + i)) {
-                comment_end = std::strstr(source + i, "-->");
-                comment_searched = true;
-            }
-            if (comment_end != nullptr) {
-                // The character after the comment is taken as it is: it
-                // neither ends drop mode nor starts another comment.
-                i = static_cast<std::size_t>(comment_end - source) + 3;
-                c = source[i];
-                if (c == '\0') break;
-            }
-        } else if (c == '<') {
-            drop_mode = false;
-        }
-        if (!(drop_mode && is_layout(c))) destination[out++] = c;
-        ++i;
-    }
-    destination[out] = '\0';
-    return out;
-}
-
 void split_tag(const char* source, char* tag_text, char* closing_pattern) {
     tag_split split;
     // Only the tag itself is walked: up to its '>' or the source's NUL.
@@ -686,10 +450,8 @@ NodeHandle build_outline_in_place(OutlineSink& sink, char* text, std::int8_t dep
     return build_stripped(sink, text, length, depth_limit, true);
 }
 
-namespace detail {
 NodeHandle build_outline_unindexed(OutlineSink& sink, const char* text, std::int8_t depth_limit) {
     return build_copy(sink, text, depth_limit, false);
 }
-}  // namespace detail
 
 }  // namespace velkor

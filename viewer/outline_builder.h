@@ -45,15 +45,4 @@ NodeHandle build_node(OutlineSink& sink, NodeHandle parent, int& depth, std::str
 // with '>', NUL or a byte of 0x7F or above.
 void split_tag(const char* source, char* tag_text, char* closing_pattern);
 
-// The layout pass: drops the line breaks, indentation and comments between
-// tags. Writes at most the source's length + 1 bytes (destination may be the
-// source itself) and returns the new length.
-std::size_t strip_layout(const char* source, char* destination);
-
-namespace detail {
-// build_outline without the tag index, by plain searches only: the same
-// outline, slower. For checking the index against the searches.
-NodeHandle build_outline_unindexed(OutlineSink& sink, const char* text, std::int8_t depth_limit);
-}  // namespace detail
-
 }  // namespace velkor

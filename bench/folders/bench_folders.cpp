@@ -15,7 +15,7 @@
 #include <string>
 
 #include "bench/timing.h"
-#include "fileio/dirs.h"
+#include "folders/dirs.h"
 #include "platform/registry.h"
 
 using namespace velkor;

@@ -1,6 +1,6 @@
 // Upper and lower case of every Windows-1250 byte: the Unicode case of the
 // character, where its partner is itself a Windows-1250 character.
-// Generated from the Windows-1250 mapping.
+// Generated from the Windows-1250 mapping by make_ansi_case_tables.py.
 #pragma once
 
 namespace velkor::platform {

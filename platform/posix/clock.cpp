@@ -14,4 +14,14 @@ local_time local_now() {
             static_cast<int>(now.tv_nsec / 1000000)};
 }
 
+std::tm local_tm_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    if (!localtime_r(&now, &parts)) {
+        parts = std::tm{};
+        parts.tm_isdst = -1;
+    }
+    return parts;
+}
+
 }  // namespace velkor::platform

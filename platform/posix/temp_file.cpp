@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -43,61 +44,38 @@ std::string lowered(std::string ansi) {
     return ansi;
 }
 
-// Windows finds a file whatever the case of its name; so does this layer,
-// for the last part of a path that does not exist as written. The first
-// match in name order wins.
-std::string resolve_case(const char* path) {
-    const std::string exact = native_path(path);
+}  // namespace
+
+std::string path_in_any_case(const char* path) {
     struct stat st;
-    if (::stat(exact.c_str(), &st) == 0) return exact;
+    if (::stat(native_path(path).c_str(), &st) == 0) return path;
     const std::string folder = folder_of(path);
     const std::string wanted = lowered(path + folder.size());
-    if (wanted.empty()) return exact;
+    if (wanted.empty()) return path;
     const std::string native_folder = folder.empty() ? "." : native_path(folder.c_str());
     DIR* d = ::opendir(native_folder.c_str());
-    if (!d) return exact;
+    if (!d) return path;
     std::string best;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
         if (lowered(utf8_to_ansi(name)) == wanted && (best.empty() || name < best)) best = name;
     }
     ::closedir(d);
-    return best.empty() ? exact : native_path(folder.c_str()) + best;
+    return best.empty() ? std::string(path) : folder + utf8_to_ansi(best);
 }
 
-}  // namespace
-
-std::FILE* open_stream(const char* path, const char* mode) {
-    return std::fopen(resolve_case(path).c_str(), mode);
+std::string temp_name_beside(const char* beside) {
+    unsigned char r[8];
+    if (!random_bytes(r, sizeof r)) return "";
+    char name[32];
+    std::snprintf(name, sizeof name, "~arc%02x%02x%02x%02x%02x%02x%02x%02x.tmp", r[0], r[1], r[2], r[3], r[4], r[5],
+                  r[6], r[7]);
+    return folder_of(beside) + name;
 }
 
-std::FILE* create_temp_beside(const char* beside, std::string& path) {
-    const std::string folder = folder_of(beside);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        unsigned char r[8];
-        if (!random_bytes(r, sizeof r)) return nullptr;
-        char name[32];
-        std::snprintf(name, sizeof name, "~arc%02x%02x%02x%02x%02x%02x%02x%02x.tmp", r[0], r[1], r[2], r[3],
-                      r[4], r[5], r[6], r[7]);
-        const std::string candidate = folder + name;
-        const int fd = ::open(native_path(candidate.c_str()).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return nullptr;
-        }
-        // The new version keeps the access of the file it is to replace.
-        struct stat old;
-        if (::stat(native_path(beside).c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-        std::FILE* stream = ::fdopen(fd, "wb");
-        if (!stream) {
-            ::close(fd);
-            ::unlink(native_path(candidate.c_str()).c_str());
-            return nullptr;
-        }
-        path = candidate;
-        return stream;
-    }
-    return nullptr;
+void copy_access_rights(const char* original, const char* copy) {
+    struct stat old;
+    if (::stat(native_path(original).c_str(), &old) == 0) ::chmod(native_path(copy).c_str(), old.st_mode & 07777);
 }
 
 bool replace_file(const char* from, const char* to) {

@@ -24,7 +24,7 @@ ensure_packages() {
     fi
 }
 
-native_packages=(cmake ninja-build g++ googletest libncurses-dev tmux)
+native_packages=(cmake ninja-build g++ googletest libncurses-dev tmux python3)
 
 ensure_native() { ensure_packages "${native_packages[@]}"; }
 

@@ -1,11 +1,12 @@
 #include "tests/archive/arc_test_support.h"
 
-#include <cstdio>
+#include <mutex>
+#include <stdexcept>
 #include <vector>
 
 #include "archive/arc_command.h"
 #include "archive/arc_format.h"
-#include "archive/block_encoder.h"
+#include "archive/arc_stream.h"
 #include "archive/compress.h"
 #include "archive/expand.h"
 #include "platform/error_box.h"
@@ -14,11 +15,13 @@ namespace velkor::test {
 
 namespace {
 
+std::mutex boxes_mutex;
 std::vector<std::string> boxes;
 
-void capture(const char* caption, const char* text) { boxes.push_back(std::string(caption) + "|" + text); }
-
-std::FILE* open(const std::filesystem::path& p, const char* mode) { return std::fopen(p.string().c_str(), mode); }
+void capture(const char* caption, const char* text) {
+    const std::lock_guard<std::mutex> lock(boxes_mutex);
+    boxes.push_back(std::string(caption) + "|" + text);
+}
 
 }  // namespace
 
@@ -34,43 +37,47 @@ arc_fixture::~arc_fixture() {
     arc_set_fixed_time(nullptr);
 }
 
-int arc_fixture::run(std::initializer_list<std::string> args) {
+int arc_fixture::run(std::initializer_list<std::string> args, const arc_options& options) {
     std::vector<std::string> texts{"test"};
     texts.insert(texts.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& t : texts) argv.push_back(t.data());
     argv.push_back(nullptr);
-    return arc_command(static_cast<int>(texts.size()), argv.data());
+    return arc_command(static_cast<int>(texts.size()), argv.data(), options);
 }
 
-std::vector<std::string> arc_fixture::errors() const { return boxes; }
+std::vector<std::string> arc_fixture::errors() const {
+    const std::lock_guard<std::mutex> lock(boxes_mutex);
+    return boxes;
+}
 
-void arc_fixture::errors_clear() { boxes.clear(); }
+void arc_fixture::errors_clear() {
+    const std::lock_guard<std::mutex> lock(boxes_mutex);
+    boxes.clear();
+}
 
 std::string arc_fixture::last_error() const {
+    const std::lock_guard<std::mutex> lock(boxes_mutex);
     if (boxes.empty()) return "";
     const std::string& b = boxes.back();
     return b.substr(b.find('|') + 1);
 }
 
-packed_member compress_with(void (*compressor)(), const std::string& data) {
+packed_member compress_with(const compress_function& compress, const std::string& data) {
     scratch_dir dir;
     write_file(dir.path() / "in", data);
-    crc16_make_table();
-    arc.file = open(dir.path() / "in", "rb");
-    arc.new_archive = open(dir.path() / "out", "wb");
-    arc.compressed_size = arc.uncompressed_size = 0;
-    arc.crc = 0xFFFF;
-    incompressible = false;
-    compressor();
-    std::fclose(arc.file);
-    std::fclose(arc.new_archive);
-    arc.file = arc.new_archive = nullptr;
-    return {read_file(dir.path() / "out"), incompressible, arc.crc, arc.uncompressed_size};
+    arc_stream file;
+    if (!file.open(dir.file("in").c_str(), arc_stream::access::read)) throw std::runtime_error("cannot open the input");
+    member_input input(file);
+    string_sink out;
+    const compression result = compress(input, out);
+    return {out.bytes, result.incompressible, input.crc(), input.size()};
 }
 
 std::string compress_bytes(const std::string& data, bool* stored) {
-    packed_member member = compress_with(compress_member, data);
+    compressor packer;
+    packed_member member = compress_with(
+        [&](member_input& in, byte_sink& out) { return packer.compress_member(in, out, nullptr); }, data);
     if (stored) *stored = member.stored;
     return std::move(member.stream);
 }
@@ -78,29 +85,23 @@ std::string compress_bytes(const std::string& data, bool* stored) {
 std::string expand_bytes(const std::string& stream, std::uint32_t size, std::string* error) {
     scratch_dir dir;
     write_file(dir.path() / "in", stream);
-    crc16_make_table();
-    arc.archive = open(dir.path() / "in", "rb");
-    arc.file = open(dir.path() / "out", "wb");
-    arc.to_stdout = true;  // no progress dots
-    arc.compressed_size = static_cast<std::uint32_t>(stream.size());
-    arc.uncompressed_size = size;
-    arc.crc = 0xFFFF;
+    arc_stream archive;
+    if (!archive.open(dir.file("in").c_str(), arc_stream::access::read)) throw std::runtime_error("cannot open");
+    arc_header header;
+    header.compressed_size = static_cast<std::uint32_t>(stream.size());
+    header.uncompressed_size = size;
+    string_sink out;
     std::string message;
     try {
-        expand_member();
+        expand_member(archive, header, out, nullptr);
     } catch (const arc_error& e) {
         message = e.message;
     }
-    std::fclose(arc.archive);
-    std::fclose(arc.file);
-    arc.archive = arc.file = nullptr;
-    arc.to_stdout = false;
     if (error) *error = message;
-    return read_file(dir.path() / "out");
+    return out.bytes;
 }
 
 std::uint16_t crc16_of(const std::string& bytes) {
-    crc16_make_table();
     return static_cast<std::uint16_t>(
         crc16_update(0xFFFF, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) ^ 0xFFFF);
 }

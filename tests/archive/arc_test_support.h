@@ -4,10 +4,14 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "archive/arc_command.h"
+#include "archive/compress.h"
+#include "archive/member_io.h"
 #include "tests/support/test_support.h"
 
 namespace velkor::test {
@@ -22,7 +26,8 @@ public:
     arc_fixture& operator=(const arc_fixture&) = delete;
 
     // Runs arc_command with argv = {"test", args...} in the scratch folder.
-    int run(std::initializer_list<std::string> args);
+    int run(std::initializer_list<std::string> args, const arc_options& options = quiet());
+    static arc_options quiet() { return {nullptr, 0}; }
     std::vector<std::string> errors() const;
     void errors_clear();
     // The last error's message alone ("" when none).
@@ -35,6 +40,12 @@ private:
     std::filesystem::path previous_dir_;
 };
 
+// Bytes put to a sink, kept in memory.
+struct string_sink final : byte_sink {
+    std::string bytes;
+    void put(const unsigned char* p, std::size_t n) override { bytes.append(reinterpret_cast<const char*>(p), n); }
+};
+
 // What one member's compressor left behind: the stream, whether the encoder
 // gave up (incompressible), the member's CRC and size.
 struct packed_member {
@@ -43,9 +54,10 @@ struct packed_member {
     std::uint16_t crc;
     std::uint32_t size;
 };
-// Runs a compressor (compress_member, or a reference one) over the bytes as
-// over one member's file.
-packed_member compress_with(void (*compressor)(), const std::string& data);
+// Runs a compressor (compressor::compress_member, or a reference one) over
+// the bytes as over one member's file.
+using compress_function = std::function<compression(member_input&, byte_sink&)>;
+packed_member compress_with(const compress_function& compress, const std::string& data);
 // Compresses the bytes as one member would be; `stored` tells whether the
 // encoder gave up (incompressible).
 std::string compress_bytes(const std::string& data, bool* stored = nullptr);

@@ -125,7 +125,8 @@ TEST(ArcEncoder, LengthLimiting) {
         EXPECT_EQ(len, lengths(out));
         // The limited code is complete: a decoding table accepts it.
         std::uint16_t table[4096];
-        EXPECT_NO_THROW(build_table(static_cast<int>(len.size()), len.data(), 12, table));
+        tree_links tree;
+        EXPECT_NO_THROW(build_table(static_cast<int>(len.size()), len.data(), 12, table, tree));
     }
     std::vector<std::uint8_t> len = lengths(c);
     std::vector<std::uint16_t> code(len.size());
@@ -222,9 +223,10 @@ TEST(ArcDecoder, TableErrors) {
         std::vector<std::uint8_t> lengths = c.lengths;
         lengths.resize(arc_len_symbols);
         std::uint16_t table[256];
+        tree_links tree;
         std::string error;
         try {
-            build_table(arc_len_symbols, lengths.data(), 8, table);
+            build_table(arc_len_symbols, lengths.data(), 8, table, tree);
         } catch (const arc_error& e) {
             error = e.message;
         }
@@ -233,8 +235,9 @@ TEST(ArcDecoder, TableErrors) {
     // More tree nodes than the alphabet allows.
     std::uint8_t one[] = {1};
     std::uint16_t small[256];
+    tree_links tree;
     try {
-        build_table(1, one, 8, small);
+        build_table(1, one, 8, small, tree);
         ADD_FAILURE() << "no error";
     } catch (const arc_error& e) {
         EXPECT_EQ(std::string(e.message), "Tábla hiba (3)"_w1250);
@@ -242,7 +245,7 @@ TEST(ArcDecoder, TableErrors) {
     // Lengths 1, 1, 1: the table holds the first two symbols.
     std::uint8_t len[] = {1, 1, 1};
     std::uint16_t table[256];
-    build_table(3, len, 8, table);
+    build_table(3, len, 8, table, tree);
     EXPECT_EQ(table[0], 0);
     EXPECT_EQ(table[255], 1);
 }

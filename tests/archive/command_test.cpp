@@ -8,6 +8,7 @@
 #include <string>
 
 #include "archive/arc_format.h"
+#include "archive/arc_stream.h"
 #include "platform/temp_file.h"
 #include "platform/w1250.h"
 #include "tests/archive/arc_test_support.h"
@@ -18,22 +19,20 @@ namespace {
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
-// Member names and bytes of an archive, read with the format functions.
+// Member names of an archive as stored, read with the format functions.
 std::vector<std::string> member_names(const std::string& path) {
     std::vector<std::string> names;
-    crc16_make_table();
-    arc.archive = std::fopen(path.c_str(), "rb");
-    if (!arc.archive) return names;
+    arc_stream archive;
+    if (!archive.open(path.c_str(), arc_stream::access::read)) return names;
+    arc_header header;
     try {
-        while (arc_read_header()) {
-            names.emplace_back(arc.name_field(), arc.header_size - arc_header_fixed);
-            arc_skip_data();
+        while (arc_read_header(archive, header)) {
+            names.emplace_back(header.name_field(), header.size - arc_header_fixed);
+            arc_skip_data(archive, header);
         }
     } catch (const arc_error& e) {
         names.push_back(std::string("error: ") + e.message);
     }
-    std::fclose(arc.archive);
-    arc.archive = nullptr;
     return names;
 }
 
@@ -289,18 +288,16 @@ TEST(ArcPlatform, ReplaceFileKeepsBothWhenItFails) {
     EXPECT_FALSE(fs::exists(dir.path() / "new"));
 
     fs::permissions(dir.path() / "target", fs::perms::owner_read | fs::perms::owner_write);
-    std::string a, b;
-    std::FILE* fa = platform::create_temp_beside(dir.file("target").c_str(), a);
-    std::FILE* fb = platform::create_temp_beside(dir.file("target").c_str(), b);
-    ASSERT_TRUE(fa && fb);
+    const std::string a = platform::temp_name_beside(dir.file("target").c_str());
+    const std::string b = platform::temp_name_beside(dir.file("target").c_str());
     EXPECT_NE(a, b);
     EXPECT_EQ(fs::path(a).parent_path(), dir.path());
+    write_file(a, "");
+    platform::copy_access_rights(dir.file("target").c_str(), a.c_str());
 #ifndef _WIN32
     // A private archive stays private when it is replaced.
     EXPECT_EQ(fs::status(a).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 #endif
-    std::fclose(fa);
-    std::fclose(fb);
 }
 
 // Archives are the same bytes on every build: the fixture was made by the

@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
-#include "archive/arc_format.h"
-#include "archive/block_encoder.h"
 #include "archive/compress.h"
 #include "tests/archive/arc_test_support.h"
 #include "tests/archive/reference_compress.h"
@@ -98,9 +95,13 @@ TEST(ArcFinder, WritesTheSameBytesAsTheReference) {
     cases.push_back({"large mixture", text_bytes(70000) + spliced_bytes(60000, 99) + random_bytes(5000, 8) +
                                           periodic_bytes(20000, 33, 9) + text_bytes(30000)});
 
+    compressor packer;
+    const compress_function ours = [&](member_input& in, byte_sink& out) {
+        return packer.compress_member(in, out, nullptr);
+    };
     for (const Case& c : cases) {
         const packed_member want = compress_with(reference::compress_member, c.data);
-        const packed_member got = compress_with(compress_member, c.data);
+        const packed_member got = compress_with(ours, c.data);
         EXPECT_EQ(got.stored, want.stored) << c.what;
         EXPECT_EQ(got.crc, want.crc) << c.what;
         EXPECT_EQ(got.size, c.data.size()) << c.what;

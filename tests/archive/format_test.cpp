@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
+#include "archive/arc_stream.h"
 #include "platform/w1250.h"
 #include "tests/archive/arc_test_support.h"
 
@@ -38,19 +38,21 @@ struct header_walk {
 header_walk walk_headers(const std::string& image) {
     scratch_dir dir;
     write_file(dir.path() / "a.arc", image);
-    crc16_make_table();
-    arc.archive = std::fopen(dir.file("a.arc").c_str(), "rb");
+    arc_stream archive;
     header_walk w;
+    if (!archive.open(dir.file("a.arc").c_str(), arc_stream::access::read)) {
+        w.error = "cannot open";
+        return w;
+    }
+    arc_header header;
     try {
-        while (arc_read_header()) {
-            w.names.push_back(arc.name);
-            arc_skip_data();
+        while (arc_read_header(archive, header)) {
+            w.names.push_back(header.name);
+            arc_skip_data(archive, header);
         }
     } catch (const arc_error& e) {
         w.error = e.message;
     }
-    std::fclose(arc.archive);
-    arc.archive = nullptr;
     return w;
 }
 

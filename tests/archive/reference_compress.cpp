@@ -15,6 +15,7 @@
 
 #include "archive/arc_format.h"
 #include "archive/block_encoder.h"
+#include "archive/member_io.h"
 #include "platform/w1250.h"
 
 namespace velkor::test::reference {
@@ -37,6 +38,8 @@ std::int16_t chain_prev[2 * arc_window];
 std::int16_t chain_next[buckets_end];
 
 unsigned char* window = nullptr;
+member_input* input = nullptr;
+block_encoder* encoder = nullptr;
 int cur_pos = 0;
 std::int32_t bytes_left = 0;
 std::int32_t match_len = 0;
@@ -231,10 +234,8 @@ void advance() {
     --bytes_left;
     if (++cur_pos == 2 * arc_window) {
         std::memmove(window, window + arc_window, arc_window + arc_max_match);
-        bytes_left += static_cast<std::int32_t>(
-            crc16_read(window + arc_window + arc_max_match, arc_window, arc.file));
+        bytes_left += static_cast<std::int32_t>(input->read(window + arc_window + arc_max_match, arc_window));
         cur_pos = arc_window;
-        std::fputc('.', stderr);
     }
     delete_string();
     insert_string();
@@ -242,39 +243,45 @@ void advance() {
 
 }  // namespace
 
-void compress_member() {
+compression compress_member(member_input& in, byte_sink& out) {
     // Zeroed, so that the bytes compared past the end of the input are the
     // same on every run and the output depends on the input alone.
     std::unique_ptr<unsigned char, decltype(&std::free)> text(
         static_cast<unsigned char*>(std::calloc(window_size, 1)), &std::free);
     if (!text) arc_raise("Kevés a memória."_w1250);
     window = text.get();
+    input = &in;
+    const auto coder = std::make_unique<block_encoder>();
+    encoder = coder.get();
     init_trie();
-    block_start();
+    encoder->start(out, in);
 
-    bytes_left = static_cast<std::int32_t>(crc16_read(window + arc_window, arc_window + arc_max_match, arc.file));
-    std::fputc('.', stderr);
+    bytes_left = static_cast<std::int32_t>(input->read(window + arc_window, arc_window + arc_max_match));
     match_len = 0;
     cur_pos = arc_window;
     insert_string();
     if (match_len > bytes_left) match_len = bytes_left;
 
-    while (bytes_left > 0 && !incompressible) {
+    while (bytes_left > 0 && !encoder->incompressible()) {
         const std::int32_t prev_len = match_len;
         const int prev_pos = match_pos;
         advance();
         if (match_len > bytes_left) match_len = bytes_left;
         if (match_len > prev_len || prev_len < arc_min_match) {
-            block_put(window[cur_pos - 1], 0);
+            encoder->put(window[cur_pos - 1], 0);
         } else {
-            block_put(static_cast<unsigned>(prev_len + (256 - arc_min_match)),
-                      static_cast<unsigned>(cur_pos - prev_pos - 2) & (arc_window - 1));
+            encoder->put(static_cast<unsigned>(prev_len + (256 - arc_min_match)),
+                         static_cast<unsigned>(cur_pos - prev_pos - 2) & (arc_window - 1));
             for (std::int32_t n = prev_len - 1; n > 0; --n) advance();
             if (match_len > bytes_left) match_len = bytes_left;
         }
     }
-    block_finish();
+    encoder->finish();
+    const compression result{encoder->incompressible(), encoder->compressed_size()};
     window = nullptr;
+    input = nullptr;
+    encoder = nullptr;
+    return result;
 }
 
 }  // namespace velkor::test::reference

@@ -1,9 +1,11 @@
 // The earlier match finder, kept as the reference of the differential test.
 #pragma once
 
+#include "archive/compress.h"
+
 namespace velkor::test::reference {
 
-// As velkor::compress_member: compresses arc.file into arc.new_archive.
-void compress_member();
+// As compressor::compress_member, without progress. One thread only.
+compression compress_member(member_input& input, byte_sink& out);
 
 }  // namespace velkor::test::reference

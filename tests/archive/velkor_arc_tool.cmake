@@ -56,10 +56,15 @@ file(WRITE "${WORK}/two.bin" "${hexdigits}")
 file(WRITE "${WORK}/three.txt" "three")
 
 run_tool(RC 2 STDERR usage ARGS)
-expect_match("${usage}" "usage: velkor-arc COMMAND ARCHIVE NAME" "usage text")
+expect_match("${usage}" "usage: velkor-arc .*COMMAND ARCHIVE NAME" "usage text")
 run_tool(RC 2 ARGS a t.arc)
+# The thread count is a whole number from 1 on.
+foreach(bad "" 0 -3 x 2x)
+    run_tool(RC 2 ARGS -j "${bad}" a t.arc one.txt)
+endforeach()
+run_tool(RC 2 ARGS -j)
 
-run_tool(RC 0 ARGS a t.arc one.txt two.bin three.txt)
+run_tool(RC 0 ARGS -j 2 a t.arc one.txt two.bin three.txt)
 run_tool(RC 0 STDOUT listing ARGS v t.arc)
 expect_match("${listing}" "one.txt +lzss +[0-9]+ +8200 " "listing of one.txt")
 expect_match("${listing}" "three.txt +stored +5 +5 +100.0%" "listing of three.txt")

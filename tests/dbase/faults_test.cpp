@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "dbase/dbf.h"
-#include "platform/file_faults.h"
 #include "tests/dbase/dbf_test_support.h"
+#include "tests/support/file_faults.h"
 
 namespace velkor {
 namespace {

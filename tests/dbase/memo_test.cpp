@@ -4,9 +4,9 @@
 
 #include "dbase/dbf.h"
 #include "dbase/memo_name.h"
-#include "platform/file_faults.h"
 #include "platform/w1250.h"
 #include "tests/dbase/dbf_test_support.h"
+#include "tests/support/file_faults.h"
 
 namespace velkor {
 namespace {

@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "dbase/dbf.h"
-#include "text/named_values.h"
+#include "folders/named_values.h"
 #include "tests/dbase/dbf_test_support.h"
 
 namespace velkor {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "platform/file_faults.h"
 #include "platform/w1250.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/test_support.h"
 #include "text/settings.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "fileio/files.h"
-#include "platform/file_faults.h"
 #include "platform/w1250.h"
 #include "tests/platform/peer_process.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/test_support.h"
 
 namespace velkor::platform {

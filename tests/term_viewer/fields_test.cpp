@@ -91,12 +91,31 @@ TEST(TermText, Windows1250AtTheScreenAndBack) {
     EXPECT_EQ(wide_to_ansi(L"Árvíztűrő"), std::string("Árvíztűrő"_w1250));
     EXPECT_EQ(wide_to_ansi(L"a中b😀"), "a?b?");  // no Windows-1250 form
     EXPECT_EQ(wide_to_ansi(L'ő'), '\xF5');
-    EXPECT_EQ(utf8_to_wide("f\xC3\xA1jl"), L"fájl");
-    EXPECT_EQ(utf8_to_wide("a\xFF"), L"a\uFFFD");
-    EXPECT_EQ(wide_to_utf8(L"fájl"), "f\xC3\xA1jl");
+    EXPECT_EQ(wide_to_ansi(std::wstring(L"\0\U0010FFFF", 2)), std::string("\0?", 2));
+    EXPECT_EQ(ansi_to_wide(std::string("\x81\0", 2)), std::wstring(L"\uFFFD\0", 2));  // 0x81 is undefined
     // Nothing that moves the cursor or starts an escape reaches the screen.
     for (wchar_t c : {L'\x1b', L'\n', L'\r', L'\t', L'\x7f', L'\x9b'}) EXPECT_EQ(printable(c), L' ');
     EXPECT_EQ(printable(L'ő'), L'ő');
+}
+
+// File names are read as the C library of a UTF-8 locale reads them, so
+// that every byte of a name shows as one character or one U+FFFD.
+TEST(TermText, FileNamesFromUtf8) {
+    const struct {
+        std::string bytes;
+        std::wstring wide;
+    } cases[] = {
+        {"f\xC3\xA1jl", L"fájl"},
+        {"a\xFF", L"a\uFFFD"},
+        {"\xC0\x80", L"\uFFFD\uFFFD"},                // overlong
+        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},       // a surrogate
+        {"\xE2\x82", L"\uFFFD\uFFFD"},                // cut short at the end
+        {"\xE2\x82x", L"\uFFFD\uFFFDx"},              // cut short by another character
+        {"\xF4\x90\x80\x80", std::wstring(1, wchar_t(0x110000))},     // beyond Unicode, still one character
+        {"\xF8\x88\x80\x80\x80", std::wstring(1, wchar_t(0x200000))}, // five bytes
+        {std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(utf8_to_wide(c.bytes), c.wide) << c.bytes;
 }
 
 TEST(Colours, TheDialogColourAndItsNearestOnSmallerPalettes) {

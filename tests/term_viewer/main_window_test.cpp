@@ -17,8 +17,9 @@ const std::string books = VELKOR_TEST_DATA "/books.xml";
 class MainWindow : public ::testing::Test {
 protected:
     MainWindow()
-        : window([this](const std::string& last_path) {
+        : window([this](const std::string& last_path, const picker_settings& settings) {
               asked.push_back(last_path);
+              asked_title = settings.title;
               return answer;
           }) {}
 
@@ -41,13 +42,14 @@ protected:
 
     std::string answer;
     std::vector<std::string> asked;
+    std::string asked_title;
     main_window window;
 };
 
 TEST_F(MainWindow, StartsWithTheUsageCaptionOrTheUnquotedPath) {
-    EXPECT_EQ(window.caption(), usage_caption());
+    EXPECT_EQ(window.caption(), usage_caption);
     window.start("");
-    EXPECT_EQ(window.caption(), usage_caption());
+    EXPECT_EQ(window.caption(), usage_caption);
     EXPECT_EQ(window.tree().rows().row_count(), 0u);
 
     window.start("\"" + books + "\"");
@@ -134,6 +136,7 @@ TEST_F(MainWindow, OpenTakesThePickedFileAndCancelChangesNothing) {
     const NodeHandle start = window.search_start();
     window.press(control::open_button);  // cancelled
     ASSERT_EQ(asked, std::vector<std::string>{"/"});
+    EXPECT_EQ(asked_title, "Fájl kiválasztás"_w1250);
     EXPECT_EQ(window.caption(), books);
     EXPECT_EQ(window.search_start(), start);
     EXPECT_EQ(selected(), "<b> : y");

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "tests/support/test_support.h"
-#include "values/str.h"
 
 namespace velkor {
 namespace {

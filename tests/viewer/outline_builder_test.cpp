@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/viewer/outline_compare.h"
 #include "viewer/memory_outline.h"
 #include "viewer/outline_listing.h"
+#include "viewer/unindexed_outline.h"
 
 namespace velkor {
 namespace {
@@ -19,7 +21,7 @@ std::string outline_of(const std::string& text, std::int8_t depth_limit = loader
     memory_outline indexed;
     build_outline(indexed, text.c_str(), depth_limit);
     memory_outline plain;
-    detail::build_outline_unindexed(plain, text.c_str(), depth_limit);
+    build_outline_unindexed(plain, text.c_str(), depth_limit);
     EXPECT_EQ(outline_listing(indexed), outline_listing(plain)) << text;
     return outline_listing(indexed);
 }
@@ -101,24 +103,6 @@ TEST(OutlineBuilder, CommentsAndDropMode) {
         {"space after '>' keeps layout", prolog + "<r> \n<a>1</a></r>", "0\t0\t1\t1\t" + prolog + "\n0\t1\t0\t0\t<r> :  \\n\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(outline_of(c.text), c.outline) << c.name;
-}
-
-TEST(OutlineBuilder, StripLayout) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"<a>\n  <b>x y</b>\n</a>", "<a><b>x y</b></a>"},
-        {"<a>\r\n\thello world</a>", "<a>helloworld</a>"},
-        {"<a> \n<b/>", "<a> \n<b/>"},
-        {"<a><!-- c -->\n<b/>", "<a>\n<b/>"},
-        {"<!--x-->", ""},
-    };
-    for (const auto& [in, out] : cases) {
-        std::string buffer(in.size() + 2, '#');
-        EXPECT_EQ(strip_layout(in.c_str(), buffer.data()), out.size()) << in;
-        EXPECT_EQ(std::string(buffer.c_str()), out) << in;
-        std::string in_place = in;
-        strip_layout(in_place.data(), in_place.data());
-        EXPECT_EQ(std::string(in_place.c_str()), out) << in;
-    }
 }
 
 TEST(OutlineBuilder, ExpandsTheFirstEightLevels) {
@@ -214,17 +198,18 @@ TEST(OutlineBuilder, BuildNodeAndFailedInsertions) {
     // A failed insertion ends that level's walk; the level above goes on.
     const std::string doc = prolog + "<r><a><x>1</x><y>2</y></a><b>3</b></r>";
     // (The parent is expanded for the failed leaf all the same.)
-    outline.fail_once_after(3);  // prolog, <r>, <a>, then <x> fails
-    build_outline(outline, doc.c_str(), loader_depth_limit);
-    EXPECT_EQ(outline_listing(outline), "0\t0\t1\t1\t" + prolog +
-                                        "\n0\t0\t1\t1\t<r>\n1\t0\t1\t1\t<a>\n1\t1\t0\t0\t<b> : 3\n");
+    test::recording_outline failing;
+    failing.fail_once_after(3);  // prolog, <r>, <a>, then <x> fails
+    build_outline(failing, doc.c_str(), loader_depth_limit);
+    EXPECT_EQ(outline_listing(failing.outline), "0\t0\t1\t1\t" + prolog +
+                                                "\n0\t0\t1\t1\t<r>\n1\t0\t1\t1\t<a>\n1\t1\t0\t0\t<b> : 3\n");
     // A failed folder gets no children and ends its level's walk.
-    outline.fail_once_after(2);
-    build_outline(outline, doc.c_str(), loader_depth_limit);
-    EXPECT_EQ(outline_listing(outline), "0\t0\t1\t1\t" + prolog + "\n0\t0\t1\t0\t<r>\n");
-    outline.fail_after(0);
-    EXPECT_TRUE(build_outline(outline, doc.c_str(), loader_depth_limit).is_null());
-    EXPECT_EQ(outline.size(), 0u);
+    failing.fail_once_after(2);
+    build_outline(failing, doc.c_str(), loader_depth_limit);
+    EXPECT_EQ(outline_listing(failing.outline), "0\t0\t1\t1\t" + prolog + "\n0\t0\t1\t0\t<r>\n");
+    failing.fail_after(0);
+    EXPECT_TRUE(build_outline(failing, doc.c_str(), loader_depth_limit).is_null());
+    EXPECT_EQ(failing.outline.size(), 0u);
 }
 
 TEST(OutlineBuilder, IndexAgreesWithPlainSearches) {

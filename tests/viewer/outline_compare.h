@@ -10,12 +10,15 @@
 
 #include "tests/viewer/outline_reference.h"
 #include "viewer/memory_outline.h"
+#include "viewer/layout_strip.h"
 #include "viewer/outline_builder.h"
 #include "viewer/tree_search.h"
+#include "viewer/unindexed_outline.h"
 
 namespace velkor::test {
 
-// A memory_outline that also keeps every call it was given, in order.
+// A memory_outline that also keeps every call it was given, in order, and
+// can fail insertions, so that the builder's failure paths are reached.
 class recording_outline final : public OutlineSink {
 public:
     struct call {
@@ -32,13 +35,19 @@ public:
     memory_outline outline;
     std::vector<call> calls;
 
+    // Every insertion fails after this many more successes (-1: never).
+    void fail_after(long long successes) { fail_after_ = successes; }
+    // Only the insertion after this many more attempts fails (-1: none).
+    void fail_once_after(long long attempts) { fail_once_after_ = attempts; }
+
     void clear_all() override {
         calls.push_back({'c', 0, 0, 0, 0, false, {}});
         outline.clear_all();
     }
     NodeHandle insert_node(NodeHandle parent, const char* text, int image, int selected_image,
                            bool has_children) override {
-        const NodeHandle h = outline.insert_node(parent, text, image, selected_image, has_children);
+        const NodeHandle h =
+            fails_now() ? NodeHandle() : outline.insert_node(parent, text, image, selected_image, has_children);
         calls.push_back({'i', parent.value(), h.value(), image, selected_image, has_children, text});
         return h;
     }
@@ -50,6 +59,16 @@ public:
         calls.push_back({'v', node.value(), 0, 0, 0, false, {}});
         outline.make_first_visible(node);
     }
+
+private:
+    bool fails_now() {
+        if (fail_after_ == 0) return true;
+        if (fail_after_ > 0) --fail_after_;
+        return fail_once_after_ >= 0 && fail_once_after_-- == 0;
+    }
+
+    long long fail_after_ = -1;
+    long long fail_once_after_ = -1;
 };
 
 inline std::string describe(const recording_outline::call& c) {
@@ -98,7 +117,7 @@ inline std::string outline_mismatch(const recording_outline& expected, NodeHandl
 
 // Both sinks fail their insertion after fail_once_after attempts (-1: never).
 inline void prepare(recording_outline& sink, long long fail_once_after) {
-    if (fail_once_after >= 0) sink.outline.fail_once_after(fail_once_after);
+    if (fail_once_after >= 0) sink.fail_once_after(fail_once_after);
 }
 
 // "" when every form of the real builder gives the model's outline of text.
@@ -133,7 +152,7 @@ inline std::string builder_mismatch(const std::string& text, std::int8_t depth_l
 
     recording_outline plain;
     prepare(plain, fail_once_after);
-    const NodeHandle plain_result = detail::build_outline_unindexed(plain, text.c_str(), depth_limit);
+    const NodeHandle plain_result = build_outline_unindexed(plain, text.c_str(), depth_limit);
     m = outline_mismatch(model, expected, plain, plain_result);
     if (!m.empty()) return "build_outline_unindexed: " + m;
     return std::string();

@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/w1250.h"
 #include "tests/support/test_support.h"
+#include "viewer/window_settings.h"
 #include "viewer/win32/main_dialog.h"
 #include "viewer/win32/pick_file.h"
 #include "viewer/win32/tree_view_outline.h"
@@ -228,7 +229,7 @@ TEST_F(main_dialog_test, TemplateGivesTheControlsTextsPlacesAndStyles) {
     // Windows-1250 bytes.
     EXPECT_EQ(window_text_w(control(id_close)), L"&Bezár");
     EXPECT_EQ(window_text_w(dialog_), L"Velkor Szoftver - Használat : Velkor <fájlnév>");
-    EXPECT_EQ(window_text(dialog_), "Velkor Szoftver - Használat : Velkor <fájlnév>"_w1250);
+    EXPECT_EQ(window_text(dialog_), usage_caption);  // the terminal window's too
 
     // The system adds WS_CLIPSIBLINGS to every top-level window.
     EXPECT_EQ(static_cast<unsigned long>(GetWindowLongA(dialog_, GWL_STYLE)) & ~WS_CLIPSIBLINGS, 0x90CF0844ul);

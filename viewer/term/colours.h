@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "viewer/window_settings.h"
+
 namespace velkor::term {
 
 // 0xRRGGBB from a Windows COLORREF, which holds blue in its high byte.
@@ -11,7 +13,7 @@ constexpr std::uint32_t from_colorref(std::uint32_t c) {
     return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
 }
 
-inline constexpr std::uint32_t dialog_colour = from_colorref(0xD2F1FF);  // red 255, green 241, blue 210
+inline constexpr std::uint32_t dialog_colour = from_colorref(background_colour);
 inline constexpr std::uint32_t highlight_colour = 0x0078D7;
 inline constexpr std::uint32_t button_colour = 0xE1E1E1;
 

@@ -58,8 +58,8 @@ bool matches_pattern(std::string_view name, std::string_view pattern) {
 
 file_picker::file_picker(std::string title, std::vector<file_filter> filters, const std::string& last_path)
     : title_(std::move(title)), filters_(std::move(filters)) {
-    if (title_.empty()) title_ = "Fálj kiválasztás"_w1250;
-    if (filters_.empty()) filters_.push_back({"Összes fájl"_w1250, "*.*"});
+    if (title_.empty()) title_ = default_picker.title;
+    if (filters_.empty()) filters_.assign(default_picker.filters.begin(), default_picker.filters.end());
     std::error_code error;
     const fs::path start = platform::ansi_to_utf8(last_path);
     const fs::path folder = fs::is_directory(start, error) ? start : start.parent_path();
@@ -156,7 +156,7 @@ file_picker::outcome file_picker::choose(const std::string& path) {
         return outcome::open;
     }
     result_ = platform::utf8_to_ansi(path);
-    if (result_.size() > picked_path_limit) result_.clear();
+    if (result_.size() >= picked_path_size) result_.clear();
     return result_.empty() ? outcome::cancelled : outcome::chosen;
 }
 

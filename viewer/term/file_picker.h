@@ -10,20 +10,12 @@
 
 #include "viewer/term/keys.h"
 #include "viewer/term/line_field.h"
+#include "viewer/window_settings.h"
 
 namespace velkor::term {
 
-struct file_filter {
-    const char* name;     // "XML fájlok"
-    const char* pattern;  // "*.xml"; matched in any letter case, as Windows does
-};
-
 // Wildcards '*' and '?' over a whole name, ASCII letters in any case.
 bool matches_pattern(std::string_view name, std::string_view pattern);
-
-// The path the picker gives back: Windows-1250, at most this long (a longer
-// one cannot be taken and counts as cancelled).
-inline constexpr std::size_t picked_path_limit = 127;
 
 class file_picker {
 public:
@@ -36,13 +28,15 @@ public:
 
     // Starts in the folder of `last_path` (Windows-1250; a file's folder, or
     // the folder itself), or at the root when that is gone. Without a title
-    // or filters it has the defaults of the open dialog.
+    // or filters it has the defaults of the open dialog (default_picker).
     file_picker(std::string title, std::vector<file_filter> filters, const std::string& last_path);
 
     outcome handle_key(const key_event& event);
     // Enter on the list, the open button or a double click.
     outcome accept();
-    // The chosen file (Windows-1250), once handle_key said `chosen`.
+    // The chosen file (Windows-1250), once handle_key said `chosen`; a path
+    // too long for the open dialog's result (picked_path_size) cannot be
+    // taken and counts as cancelled.
     const std::string& result() const { return result_; }
 
     const std::string& title() const { return title_; }

@@ -4,14 +4,14 @@
 //
 // The arguments joined with single spaces, every '"' removed, are the path
 // of the document; without them the window opens empty.
-#include <clocale>
 #include <string>
 
-#include "viewer/term/screen.h"
 #include "platform/codepage.h"
+#include "platform/terminal.h"
+#include "viewer/term/screen.h"
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
+    velkor::platform::use_user_locale();
     std::string command_line;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) command_line += ' ';

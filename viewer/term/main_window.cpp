@@ -5,36 +5,8 @@
 #include "platform/codepage.h"
 #include "platform/w1250.h"
 #include "text/hun_case.h"
-#include "viewer/document_loader.h"
-#include "viewer/tree_search.h"
 
 namespace velkor::term {
-namespace {
-
-// Forwards to the outline and notes whether the loader cleared it: a file
-// that cannot be opened leaves the previous document in place.
-class tracking_sink final : public OutlineSink {
-public:
-    explicit tracking_sink(memory_outline& outline) : outline_(outline) {}
-    bool cleared() const { return cleared_; }
-
-    void clear_all() override {
-        cleared_ = true;
-        outline_.clear_all();
-    }
-    NodeHandle insert_node(NodeHandle parent, const char* text, int image, int selected_image,
-                           bool has_children) override {
-        return outline_.insert_node(parent, text, image, selected_image, has_children);
-    }
-    void expand_node(NodeHandle node) override { outline_.expand_node(node); }
-    void make_first_visible(NodeHandle node) override { outline_.make_first_visible(node); }
-
-private:
-    memory_outline& outline_;
-    bool cleared_ = false;
-};
-
-}  // namespace
 
 const char* button_text(control button) {
     switch (button) {
@@ -64,59 +36,45 @@ char button_shortcut(control button) {
     return *platform::ansi_upper(letter);
 }
 
-// The maker mark is the Windows dialog's, so that both builds read the same.
-const char* usage_caption() { return "Velkor Szoftver - Használat : Velkor <fájlnév>"_w1250; }
-
-main_window::main_window(file_picker pick_file) : pick_file_(std::move(pick_file)), caption_(usage_caption()) {}
+main_window::main_window(file_picker pick_file) : pick_file_(std::move(pick_file)) {}
 
 void main_window::start(std::string command_line) {
     remove_char(command_line.data(), '"');
-    command_line.resize(std::char_traits<char>::length(command_line.c_str()));
-    if (!command_line.empty()) open_document(command_line);
+    model_.start(command_line.c_str());
 }
 
-void main_window::open_document(const std::string& path) {
-    caption_ = path;
+void main_window::open_document(const std::string& path) { model_.open_document(path.c_str()); }
+
+void main_window::tree_selection_changed() {
+    const node_id node = tree_.selected();
+    model_.selection_changed(node == no_node ? NodeHandle() : memory_outline::handle_of(node));
+}
+
+void main_window::show_caption(const char* text) {
+    caption_ = text;
     if (on_loading_) on_loading_();
-    tracking_sink sink(outline_);
-    search_start_ = load_document(sink, path.c_str());
-    if (!sink.cleared()) return;  // the file did not open: the old outline stays
-    tree_.reset(outline_);
-    node_field_.set_text("");
-    if (focus_ == control::tree && tree_.focus_gained()) tree_selection_changed();
 }
 
-void main_window::search() {
-    char pattern[search_read_limit + 1];
+void main_window::read_search_text(char* buffer, int capacity) {
     const std::string& text = search_field_.text();
-    const std::size_t length = std::min(text.size(), search_read_limit);
-    text.copy(pattern, length);
-    pattern[length] = '\0';
-    platform::ansi_upper(pattern);
+    const std::size_t length = std::min(text.size(), static_cast<std::size_t>(capacity - 1));
+    text.copy(buffer, length);
+    buffer[length] = '\0';
+}
 
-    search_start_ = search_nodes(outline_, search_start_, pattern);
-    if (search_start_.is_null()) return;
-    if (tree_.select(node_id(outline_.index_of(search_start_)))) tree_selection_changed();
+void main_window::select_found(NodeHandle node) {
+    if (tree_.select(node_id(outline_.index_of(node)))) tree_selection_changed();
     set_focus(control::tree, false);
 }
 
-void main_window::open() {
-    if (!pick_file_) return;
-    const std::string path = pick_file_(last_path_);
-    if (path.empty()) return;
-    last_path_ = path.substr(0, last_path_limit);
-    open_document(path);
+std::string main_window::pick_document(const char* initial_folder, const picker_settings& settings) {
+    return pick_file_ ? pick_file_(initial_folder, settings) : std::string();
 }
 
-void main_window::tree_selection_changed() {
-    char text[node_text_capacity + 2];
-    const node_id node = tree_.selected();
-    if (node == no_node) {
-        node_field_.set_text("");
-        return;
-    }
-    outline_.node_text(memory_outline::handle_of(node), text, node_text_capacity);
-    node_field_.set_text(text);
+void main_window::outline_replaced() {
+    tree_.reset(outline_);
+    node_field_.set_text("");
+    if (focus_ == control::tree && tree_.focus_gained()) tree_selection_changed();
 }
 
 void main_window::set_focus(control target, bool by_keyboard) {
@@ -128,9 +86,9 @@ void main_window::set_focus(control target, bool by_keyboard) {
 
 void main_window::press(control button) {
     switch (button) {
-    case control::search_button: search(); break;
-    case control::open_button: open(); break;
-    case control::close_button: closed_ = true; break;
+    case control::search_button: model_.run(viewer_command::search); break;
+    case control::open_button: model_.run(viewer_command::open); break;
+    case control::close_button: model_.run(viewer_command::close); break;
     default: break;
     }
 }

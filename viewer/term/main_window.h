@@ -1,13 +1,16 @@
 // The viewer's window in a terminal, without the terminal: the caption, the
 // outline's tree, the bottom row (search field, node-text field and the
-// buttons "&Keres", "&Megnyit", "&Bezár"), the focus and what the commands
-// do. The screen code draws it and feeds it keys; the tests drive it alone.
+// buttons "&Keres", "&Megnyit", "&Bezár"), the focus and the keys. What the
+// commands do is the viewer's model (viewer/main_window_model.h), as in the
+// Windows dialog. The screen code draws the window and feeds it keys; the
+// tests drive it alone.
 #pragma once
 #include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "viewer/main_window_model.h"
 #include "viewer/memory_outline.h"
 #include "viewer/term/keys.h"
 #include "viewer/term/line_field.h"
@@ -21,25 +24,18 @@ inline constexpr std::array<control, 6> tab_order = {control::tree,          con
                                                      control::node_text,     control::search_button,
                                                      control::open_button,   control::close_button};
 
-inline constexpr std::size_t search_text_limit = 200;  // characters the search field takes
-inline constexpr std::size_t search_read_limit = 249;  // characters a search reads from it
-inline constexpr int node_text_capacity = 510;         // so at most 509 characters are shown
-inline constexpr std::size_t last_path_limit = 259;
-
 // "&Keres" and its kin (Windows-1250): the text and the Alt letter after '&'.
 const char* button_text(control button);
 char button_shortcut(control button);
 // The button's label as drawn ("Keres") and the position of its Alt letter.
 std::string button_label(control button, std::size_t* shortcut_at = nullptr);
 
-// The caption before a document is opened (Windows-1250).
-const char* usage_caption();
-
-class main_window {
+class main_window final : private main_window_model::window {
 public:
-    // Asks the user for a file, starting in the folder of `last_path`; the
-    // chosen path (Windows-1250) or "" when cancelled.
-    using file_picker = std::function<std::string(const std::string& last_path)>;
+    // Asks the user for a file with the settings' title and filters,
+    // starting in the folder of `last_path`; the chosen path (Windows-1250)
+    // or "" when cancelled.
+    using file_picker = std::function<std::string(const std::string& last_path, const picker_settings& settings)>;
 
     explicit main_window(file_picker pick_file);
 
@@ -57,15 +53,13 @@ public:
     void click_tree(int screen_row, int column, bool double_click);
     void tree_selection_changed();  // shows the selected node's text
 
-    void search();
-    void open();
     void open_document(const std::string& path);
 
     const std::string& caption() const { return caption_; }
     control focus() const { return focus_; }
     bool closed() const { return closed_; }
-    NodeHandle search_start() const { return search_start_; }
-    const std::string& last_path() const { return last_path_; }
+    NodeHandle search_start() const { return model_.search_start(); }
+    const char* last_path() const { return model_.last_path(); }
     const memory_outline& outline() const { return outline_; }
     tree_control& tree() { return tree_; }
     const tree_control& tree() const { return tree_; }
@@ -77,17 +71,27 @@ public:
 private:
     bool handle_shortcut(char letter);
 
+    // The window's parts as the model sees them.
+    OutlineSink& outline_sink() override { return outline_; }
+    const OutlineView& outline_view() override { return outline_; }
+    void show_caption(const char* text) override;
+    void read_search_text(char* buffer, int capacity) override;
+    void select_found(NodeHandle node) override;
+    void show_node_text(const char* text) override { node_field_.set_text(text); }
+    std::string pick_document(const char* initial_folder, const picker_settings& settings) override;
+    void end() override { closed_ = true; }
+    void outline_replaced() override;
+
     file_picker pick_file_;
     std::function<void()> on_loading_;
     memory_outline outline_;
     tree_control tree_;
-    line_field search_field_{search_text_limit, false};
-    line_field node_field_{node_text_capacity - 1, true};
-    std::string caption_;
-    std::string last_path_ = "/";
-    NodeHandle search_start_;
+    line_field search_field_{search_field_limit, false};
+    line_field node_field_{node_text_read_size - 1, true};
+    std::string caption_ = usage_caption;
     control focus_ = control::tree;
     bool closed_ = false;
+    main_window_model model_{*this, "/"};
 };
 
 }  // namespace velkor::term

@@ -18,13 +18,13 @@ int colour_of(std::uint32_t rgb) {
 
 }  // namespace
 
-void painter::use(short s, attr_t extra) const {
-    attr_set(colours.attributes[s] | extra, colours.colour ? s : 0, nullptr);
+void painter::use(short style, attr_t extra) const {
+    attr_set(colours.attributes[style] | extra, colours.colour ? style : 0, nullptr);
 }
 
-void painter::put(int y, int x, int width, std::wstring_view text, short s, attr_t extra) const {
+void painter::put(int y, int x, int width, std::wstring_view text, short style, attr_t extra) const {
     if (width <= 0) return;
-    use(s, extra);
+    use(style, extra);
     std::wstring cells;
     int used = 0;
     for (wchar_t c : text) {
@@ -39,11 +39,11 @@ void painter::put(int y, int x, int width, std::wstring_view text, short s, attr
     cells.append(std::size_t(width - used), L' ');
     mvaddnwstr(y, x, cells.data(), int(cells.size()));
 }
-void painter::put(int y, int x, int width, std::string_view ansi, short s, attr_t extra) const {
-    put(y, x, width, std::wstring_view(ansi_to_wide(ansi)), s, extra);
+void painter::put(int y, int x, int width, std::string_view ansi, short style, attr_t extra) const {
+    put(y, x, width, std::wstring_view(ansi_to_wide(ansi)), style, extra);
 }
-void painter::put_char(int y, int x, wchar_t c, short s, attr_t extra) const {
-    put(y, x, 1, std::wstring_view(&c, 1), s, extra);
+void painter::put_char(int y, int x, wchar_t c, short style, attr_t extra) const {
+    put(y, x, 1, std::wstring_view(&c, 1), style, extra);
 }
 
 void painter::message(std::string_view ansi) const {
@@ -55,11 +55,11 @@ void painter::message(std::string_view ansi) const {
 void painter::button_at(int y, const span& where, control which, bool focused, bool is_default) const {
     std::size_t shortcut = 0;
     const std::string label = button_label(which, &shortcut);
-    const short s = focused ? focused_button : button;
+    const short style = focused ? focused_button : button;
     const attr_t weight = is_default ? A_BOLD : A_NORMAL;
-    put(y, where.x, where.width, "[ " + label + " ]", s, weight);
+    put(y, where.x, where.width, "[ " + label + " ]", style, weight);
     const std::string letter(1, label[shortcut]);
-    put(y, where.x + 2 + int(shortcut), 1, letter, s, weight | A_UNDERLINE);
+    put(y, where.x + 2 + int(shortcut), 1, letter, style, weight | A_UNDERLINE);
 }
 
 void painter::field_at(int y, const span& where, line_field& field, bool focused, bool read_only) const {
@@ -98,15 +98,15 @@ void look::set_up() {
         {white, colour_of(highlight_colour)},
         {black, colour_of(0xB0D8F0)},
     };
-    for (short s = 1; s < style_count; ++s) init_extended_pair(s, pairs[s][0], pairs[s][1]);
+    for (short pair = 1; pair < style_count; ++pair) init_extended_pair(pair, pairs[pair][0], pairs[pair][1]);
     attributes[selected] = attributes[focused_button] = A_NORMAL;
     attributes[list_selected] = A_NORMAL;
     // With eight colours the edit field and the dialog share one grey.
     if (COLORS >= 16) attributes[edit_text] = A_NORMAL;
 }
 
-void too_small(const painter& p, int columns, int lines) {
-    p.message("Az ablak túl kicsi, legalább "_w1250 + std::to_string(columns) + "×"_w1250 + std::to_string(lines) +
+void too_small(const painter& screen, int columns, int lines) {
+    screen.message("Az ablak túl kicsi, legalább "_w1250 + std::to_string(columns) + "×"_w1250 + std::to_string(lines) +
               " kell.");
 }
 

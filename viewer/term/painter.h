@@ -51,11 +51,11 @@ public:
     look colours;
     const glyph_set* glyphs = &ascii_glyphs;
 
-    void use(short s, attr_t extra = 0) const;
+    void use(short style, attr_t extra = 0) const;
     // Text in a run of columns, cut or padded with spaces to the width.
-    void put(int y, int x, int width, std::wstring_view text, short s, attr_t extra = 0) const;
-    void put(int y, int x, int width, std::string_view ansi, short s, attr_t extra = 0) const;
-    void put_char(int y, int x, wchar_t c, short s, attr_t extra = 0) const;
+    void put(int y, int x, int width, std::wstring_view text, short style, attr_t extra = 0) const;
+    void put(int y, int x, int width, std::string_view ansi, short style, attr_t extra = 0) const;
+    void put_char(int y, int x, wchar_t c, short style, attr_t extra = 0) const;
     // The whole screen cleared for one line of text.
     void message(std::string_view ansi) const;
     // "[ Keres ]" with its Alt letter underlined.
@@ -65,6 +65,6 @@ public:
 };
 
 // Says that the terminal is smaller than the given size.
-void too_small(const painter& p, int columns, int lines);
+void too_small(const painter& screen, int columns, int lines);
 
 }  // namespace velkor::term

@@ -1,16 +1,11 @@
 #include "viewer/term/screen.h"
 
-#include <langinfo.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/w1250.h"
+#include "platform/terminal.h"
 #include "viewer/term/curses_api.h"
 #include "viewer/term/file_picker.h"
 #include "viewer/term/layout.h"
@@ -23,23 +18,21 @@
 namespace velkor::term {
 namespace {
 
-volatile sig_atomic_t interrupted = 0;
-extern "C" void on_interrupt(int) { interrupted = 1; }
-
+// One column of a tree row: its character and its style.
 struct cell {
     wchar_t ch;
-    short s;
+    short style;
 };
 
-void draw_tree_row(const painter& p, const main_window& window, node_id node, int y, const window_layout& l) {
+void draw_tree_row(const painter& screen, const main_window& window, node_id node, int y, const window_layout& layout) {
     const tree_control& tree = window.tree();
     const visible_tree& rows = tree.rows();
-    const glyph_set& g = *p.glyphs;
+    const glyph_set& glyphs = *screen.glyphs;
     const std::uint32_t depth = rows.depth(node);
 
     // Only the columns on screen are made: a row of a very deep node is
     // mostly its ancestors' lines, left of the sideways scroll position.
-    const std::int64_t first = tree.horizontal_scroll(), width = l.tree_width;
+    const std::int64_t first = tree.horizontal_scroll(), width = layout.tree_width;
     std::vector<cell> cells(std::size_t(width), cell{L' ', tree_lines});
     const auto set = [&](std::int64_t column, cell c) {
         if (column >= first && column < first + width) cells[std::size_t(column - first)] = c;
@@ -47,19 +40,20 @@ void draw_tree_row(const painter& p, const main_window& window, node_id node, in
 
     // The ancestors' lines, deepest first, until they are left of the view.
     std::int64_t level = depth;
-    for (node_id a = rows.parent(node); a != no_node && 2 * level > first; a = rows.parent(a)) {
+    for (node_id ancestor = rows.parent(node); ancestor != no_node && 2 * level > first;
+         ancestor = rows.parent(ancestor)) {
         --level;
-        if (!rows.is_last_sibling(a)) set(2 * level, {g.vline, tree_lines});
+        if (!rows.is_last_sibling(ancestor)) set(2 * level, {glyphs.vline, tree_lines});
     }
     // The junction or button, the picture, the text.
     const std::int64_t at = tree_control::button_column(depth);
     if (rows.has_children(node))
-        set(at, {rows.is_expanded(node) ? g.expanded : g.collapsed, tree_text});
+        set(at, {rows.is_expanded(node) ? glyphs.expanded : glyphs.collapsed, tree_text});
     else
-        set(at, {rows.is_last_sibling(node) ? g.corner : g.tee, tree_lines});
-    set(at + 1, {g.hline, tree_lines});
+        set(at, {rows.is_last_sibling(node) ? glyphs.corner : glyphs.tee, tree_lines});
+    set(at + 1, {glyphs.hline, tree_lines});
     const bool folder = window.outline().at(node).image == image_folder;
-    set(at + 2, {folder ? g.folder : g.item, folder ? folder_picture : item_picture});
+    set(at + 2, {folder ? glyphs.folder : glyphs.item, folder ? folder_picture : item_picture});
 
     const bool highlighted = node == tree.selected() && window.focus() == control::tree;
     const short text_style = highlighted ? selected : tree_text;
@@ -73,68 +67,69 @@ void draw_tree_row(const painter& p, const main_window& window, node_id node, in
     for (std::size_t i = 0; i < cells.size();) {
         std::size_t j = i;
         std::wstring run;
-        while (j < cells.size() && cells[j].s == cells[i].s) run += cells[j++].ch;
-        p.put(y, int(i), int(run.size()), run, cells[i].s);
+        while (j < cells.size() && cells[j].style == cells[i].style) run += cells[j++].ch;
+        screen.put(y, int(i), int(run.size()), run, cells[i].style);
         i = j;
     }
 }
 
-void draw_scroll_position(const painter& p, const tree_control& tree, const window_layout& l) {
+void draw_scroll_position(const painter& screen, const tree_control& tree, const window_layout& layout) {
     const std::uint32_t rows = tree.rows().row_count();
-    const int h = l.tree_height;
-    int thumb = h, start = 0;
-    if (rows > std::uint32_t(h)) {
-        thumb = std::max(1, int(std::uint64_t(h) * h / rows));
-        start = int(std::uint64_t(tree.top_row()) * (h - thumb) / (rows - h));
+    const int height = layout.tree_height;
+    int thumb = height, start = 0;
+    if (rows > std::uint32_t(height)) {
+        thumb = std::max(1, int(std::uint64_t(height) * height / rows));
+        start = int(std::uint64_t(tree.top_row()) * (height - thumb) / (rows - height));
     }
-    for (int i = 0; i < h; ++i) {
-        const bool on = rows > std::uint32_t(h) && i >= start && i < start + thumb;
-        p.put_char(l.tree_top + i, l.tree_width, L' ', dialog, on ? A_REVERSE : A_NORMAL);
+    for (int i = 0; i < height; ++i) {
+        const bool on = rows > std::uint32_t(height) && i >= start && i < start + thumb;
+        screen.put_char(layout.tree_top + i, layout.tree_width, L' ', dialog, on ? A_REVERSE : A_NORMAL);
     }
 }
 
-void draw_window(const painter& p, main_window& window) {
-    const window_layout l = lay_out(COLS, LINES);
-    if (l.too_small) {
-        too_small(p, min_columns, min_lines);
+void draw_window(const painter& screen, main_window& window) {
+    const window_layout layout = lay_out(COLS, LINES);
+    if (layout.too_small) {
+        too_small(screen, min_columns, min_lines);
         curs_set(0);
         return;
     }
     tree_control& tree = window.tree();
-    tree.set_size(l.tree_width, l.tree_height);
+    tree.set_size(layout.tree_width, layout.tree_height);
 
-    p.put(0, 0, COLS, " " + window.caption(), caption_text);
-    p.put(0, l.close_box.x, l.close_box.width, L"[X]", caption_text);
+    screen.put(0, 0, COLS, " " + window.caption(), caption_text);
+    screen.put(0, layout.close_box.x, layout.close_box.width, L"[X]", caption_text);
 
     node_id node = tree.top();
-    for (int i = 0; i < l.tree_height; ++i) {
+    for (int i = 0; i < layout.tree_height; ++i) {
         if (node != no_node) {
-            draw_tree_row(p, window, node, l.tree_top + i, l);
+            draw_tree_row(screen, window, node, layout.tree_top + i, layout);
             node = tree.rows().next_visible(node);
         } else {
-            p.put(l.tree_top + i, 0, l.tree_width, L"", tree_text);
+            screen.put(layout.tree_top + i, 0, layout.tree_width, L"", tree_text);
         }
     }
-    draw_scroll_position(p, tree, l);
+    draw_scroll_position(screen, tree, layout);
 
-    const int y = l.bottom_row;
+    const int y = layout.bottom_row;
     const control focus = window.focus();
-    p.put(y, 0, COLS, L"", dialog);
-    p.field_at(y, l.search_text, window.search_field(), focus == control::search_text, false);
-    p.field_at(y, l.node_text, window.node_field(), focus == control::node_text, true);
+    screen.put(y, 0, COLS, L"", dialog);
+    screen.field_at(y, layout.search_text, window.search_field(), focus == control::search_text, false);
+    screen.field_at(y, layout.node_text, window.node_field(), focus == control::node_text, true);
     const bool button_focused = focus == control::search_button || focus == control::open_button ||
                                 focus == control::close_button;
-    for (control b : {control::search_button, control::open_button, control::close_button})
-        p.button_at(y, l.button(b), b, focus == b, button_focused ? focus == b : b == control::search_button);
+    for (control which : {control::search_button, control::open_button, control::close_button})
+        screen.button_at(y, layout.button(which), which, focus == which,
+                         button_focused ? focus == which : which == control::search_button);
 
     // The caret of a focused field; none elsewhere.
-    const span* field = focus == control::search_text ? &l.search_text
-                        : focus == control::node_text ? &l.node_text
+    const span* field = focus == control::search_text ? &layout.search_text
+                        : focus == control::node_text ? &layout.node_text
                                                       : nullptr;
     if (field) {
-        line_field& f = focus == control::search_text ? window.search_field() : window.node_field();
-        const std::size_t first = f.first_shown(std::size_t(field->width));
-        move(y, field->x + int(f.caret() - first));
+        line_field& edit = focus == control::search_text ? window.search_field() : window.node_field();
+        const std::size_t first = edit.first_shown(std::size_t(field->width));
+        move(y, field->x + int(edit.caret() - first));
         curs_set(1);
     } else {
         curs_set(0);
@@ -144,9 +139,9 @@ void draw_window(const painter& p, main_window& window) {
 
 class session {
 public:
-    session() : window_([this](const std::string& last) { return pick_file(last); }) {
-        const char* codeset = nl_langinfo(CODESET);
-        painter_.glyphs = codeset && std::strcmp(codeset, "UTF-8") == 0 ? &unicode_glyphs : &ascii_glyphs;
+    session()
+        : window_([this](const std::string& last, const picker_settings& settings) { return pick_file(last, settings); }) {
+        painter_.glyphs = platform::user_locale_is_utf8() ? &unicode_glyphs : &ascii_glyphs;
         painter_.colours.set_up();
         window_.on_loading([this] {
             draw_window(painter_, window_);
@@ -157,7 +152,7 @@ public:
     int run(const std::string& command_line) {
         window_.start(command_line);
         bool dirty = true;
-        while (!window_.closed() && !interrupted && !hung_up_) {
+        while (!window_.closed() && !platform::interrupted() && !hung_up_) {
             if (dirty) {
                 draw_window(painter_, window_);
                 refresh();
@@ -183,11 +178,10 @@ public:
     }
 
 private:
-    std::string pick_file(const std::string& last_path) {
-        file_picker picker("Fájl kiválasztás"_w1250,
-                           {{"XML fájlok"_w1250, "*.xml"}, {"XSD fájlok"_w1250, "*.XSD"}}, last_path);
+    std::string pick_file(const std::string& last_path, const picker_settings& settings) {
+        file_picker picker(settings.title, {settings.filters.begin(), settings.filters.end()}, last_path);
         bool dirty = true;
-        while (!interrupted) {
+        while (!platform::interrupted()) {
             if (dirty) {
                 draw_window(painter_, window_);
                 draw_picker(painter_, picker);
@@ -214,24 +208,24 @@ private:
     }
 
     void mouse(const input& in) {
-        const window_layout l = lay_out(COLS, LINES);
-        if (l.too_small) return;
-        const MEVENT& m = in.click;
-        const bool in_tree = m.y >= l.tree_top && m.y < l.tree_top + l.tree_height && m.x < l.tree_width;
-        if (in_tree && (m.bstate & wheel_up)) return window_.tree().scroll(-3);
-        if (in_tree && wheel_down && (m.bstate & wheel_down)) return window_.tree().scroll(3);
-        if (!(m.bstate & left_press)) return;
-        if (m.y == 0 && l.close_box.holds(m.x)) return window_.press(control::close_button);
-        if (in_tree) return window_.click_tree(m.y - l.tree_top, m.x, in.double_click);
-        if (m.y != l.bottom_row) return;
-        const control c = l.control_at(m.x);
-        if (c == control::search_text)
-            window_.click_field(c, std::size_t(m.x - l.search_text.x));
-        else if (c == control::node_text)
-            window_.click_field(c, std::size_t(m.x - l.node_text.x));
-        else if (c != control::tree) {
-            window_.set_focus(c, false);
-            window_.press(c);
+        const window_layout layout = lay_out(COLS, LINES);
+        if (layout.too_small) return;
+        const MEVENT& click = in.click;
+        const bool in_tree = click.y >= layout.tree_top && click.y < layout.tree_top + layout.tree_height && click.x < layout.tree_width;
+        if (in_tree && (click.bstate & wheel_up)) return window_.tree().scroll(-3);
+        if (in_tree && wheel_down && (click.bstate & wheel_down)) return window_.tree().scroll(3);
+        if (!(click.bstate & left_press)) return;
+        if (click.y == 0 && layout.close_box.holds(click.x)) return window_.press(control::close_button);
+        if (in_tree) return window_.click_tree(click.y - layout.tree_top, click.x, in.double_click);
+        if (click.y != layout.bottom_row) return;
+        const control target = layout.control_at(click.x);
+        if (target == control::search_text)
+            window_.click_field(target, std::size_t(click.x - layout.search_text.x));
+        else if (target == control::node_text)
+            window_.click_field(target, std::size_t(click.x - layout.node_text.x));
+        else if (target != control::tree) {
+            window_.set_focus(target, false);
+            window_.press(target);
         }
     }
 
@@ -282,24 +276,21 @@ private:
 
 int run_window(const std::string& command_line) {
     // The terminal's interrupt (and a hang-up or termination) ends the loop,
-    // which restores the terminal; no SA_RESTART, so a waiting read returns.
-    struct sigaction action {};
-    action.sa_handler = on_interrupt;
-    sigemptyset(&action.sa_mask);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+    // which restores the terminal.
+    platform::catch_interrupts();
 
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    if (!platform::standard_streams_are_terminal()) {
         std::fprintf(stderr, "velkor: needs a terminal\n");
         return 1;
     }
-    terminal screen;
-    if (!screen) {
+    terminal tty;
+    if (!tty) {
         std::fprintf(stderr, "velkor: this terminal cannot be used "
                              "(TERM is unset, unknown or cannot place the cursor)\n");
         return 1;
     }
-    session s;
-    return s.run(command_line);
+    session viewer;
+    return viewer.run(command_line);
 }
 
 }  // namespace velkor::term

@@ -1,93 +1,65 @@
 #include "viewer/term/term_text.h"
 
-#include <climits>
-#include <clocale>
-#include <cwchar>
-#include <locale.h>
-
 #include "platform/codepage.h"
 
 namespace velkor::term {
 namespace {
 
-// UTF-8 is decoded and encoded by the C library under a UTF-8 locale of its
-// own, whatever the user's locale is.
-locale_t utf8_locale() {
-    static const locale_t locale = [] {
-        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
-            if (locale_t l = newlocale(LC_CTYPE_MASK, name, locale_t(0))) return l;
-        return locale_t(0);
-    }();
-    return locale;
+// The length of the sequence that the lead byte begins, 0 for a byte that
+// begins none (a continuation byte, 0xFE, 0xFF).
+std::size_t sequence_length(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : lead < 0xFC ? 5
+           : lead < 0xFE ? 6 : 0;
 }
 
-class scoped_locale {
-public:
-    explicit scoped_locale(locale_t locale) : previous_(locale ? uselocale(locale) : locale_t(0)) {}
-    ~scoped_locale() {
-        if (previous_) uselocale(previous_);
-    }
-    scoped_locale(const scoped_locale&) = delete;
-    scoped_locale& operator=(const scoped_locale&) = delete;
+// The least code point of each length: a smaller one written longer is an
+// overlong form, which is refused.
+constexpr char32_t least_of_length[7] = {0, 0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
 
-private:
-    locale_t previous_;
-};
-
-// Decoding and encoding under the thread's current locale.
-std::wstring decode(std::string_view bytes) {
-    std::wstring out;
-    out.reserve(bytes.size());
-    std::mbstate_t state{};
-    for (std::size_t i = 0; i < bytes.size();) {
-        wchar_t c = 0;
-        const std::size_t n = std::mbrtowc(&c, bytes.data() + i, bytes.size() - i, &state);
-        if (n == std::size_t(-1) || n == std::size_t(-2)) {
-            out += L'\uFFFD';
-            state = std::mbstate_t{};
-            ++i;
-        } else {
-            out += c;
-            i += n == 0 ? 1 : n;
-        }
-    }
-    return out;
-}
-
-std::string encode(std::wstring_view text) {
-    std::string out;
-    out.reserve(text.size());
-    char buffer[MB_LEN_MAX];
-    std::mbstate_t state{};
-    for (wchar_t c : text) {
-        const std::size_t n = std::wcrtomb(buffer, c, &state);
-        if (n == std::size_t(-1)) {
-            out += '?';
-            state = std::mbstate_t{};
-        } else {
-            out.append(buffer, n);
-        }
-    }
-    return out;
-}
+bool is_surrogate(char32_t c) { return c >= 0xD800 && c < 0xE000; }
 
 }  // namespace
 
 std::wstring utf8_to_wide(std::string_view bytes) {
-    const scoped_locale utf8(utf8_locale());
-    return decode(bytes);
+    std::wstring out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = sequence_length(lead);
+        bool well_formed = length > 0 && length <= bytes.size() - i;
+        char32_t c = length <= 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; well_formed && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            well_formed = (next & 0xC0) == 0x80;
+            c = c << 6 | (next & 0x3F);
+        }
+        if (well_formed && length > 1) well_formed = c >= least_of_length[length] && !is_surrogate(c);
+        if (!well_formed) {
+            out += L'\uFFFD';
+            ++i;
+            continue;
+        }
+        out += static_cast<wchar_t>(c);
+        i += length;
+    }
+    return out;
 }
 
-std::string wide_to_utf8(std::wstring_view text) {
-    const scoped_locale utf8(utf8_locale());
-    return encode(text);
+std::wstring ansi_to_wide(std::string_view text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (const char b : text) out += static_cast<wchar_t>(platform::ansi_to_unicode(b));
+    return out;
 }
 
-std::wstring ansi_to_wide(std::string_view text) { return utf8_to_wide(platform::ansi_to_utf8(text)); }
+char wide_to_ansi(wchar_t c) { return platform::unicode_to_ansi(static_cast<char32_t>(c)); }
 
-std::string wide_to_ansi(std::wstring_view text) { return platform::utf8_to_ansi(wide_to_utf8(text)); }
-
-char wide_to_ansi(wchar_t c) { return wide_to_ansi(std::wstring_view(&c, 1))[0]; }
+std::string wide_to_ansi(std::wstring_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const wchar_t c : text) out += wide_to_ansi(c);
+    return out;
+}
 
 wchar_t printable(wchar_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) ? L' ' : c; }
 

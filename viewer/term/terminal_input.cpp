@@ -1,8 +1,6 @@
 #include "viewer/term/terminal_input.h"
 
-#include <poll.h>
-#include <unistd.h>
-
+#include "platform/terminal.h"
 #include "viewer/term/term_text.h"
 
 namespace velkor::term {
@@ -14,9 +12,7 @@ input reader::next() {
     if (r == ERR) {
         // A terminal that went away without a hang-up signal reads as
         // nothing at once, again and again: end rather than spin.
-        pollfd terminal{STDIN_FILENO, POLLIN, 0};
-        if (poll(&terminal, 1, 0) > 0 && (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)))
-            in.what = input::hang_up;
+        if (platform::terminal_gone()) in.what = input::hang_up;
         return in;
     }
     if (r == KEY_CODE_YES) return function_key(int(c));

@@ -1,5 +1,6 @@
-// The main dialog's procedure: a table of message handlers, and the window's
-// state, which lives as long as the program.
+// The main dialog's procedure: a table of message handlers over the viewer's
+// model (viewer/main_window_model.h), which does what the commands do; here
+// are only the controls, the layout and the colours.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -7,10 +8,10 @@
 
 #include "viewer/win32/main_dialog.h"
 
-#include "platform/codepage.h"
-#include "platform/w1250.h"
-#include "viewer/document_loader.h"
-#include "viewer/tree_search.h"
+#include <optional>
+#include <string>
+
+#include "viewer/main_window_model.h"
 #include "viewer/win32/pick_file.h"
 #include "viewer/win32/tree_view_outline.h"
 
@@ -22,30 +23,76 @@ namespace {
 constexpr int layout_ids[] = {0, id_tree, id_search_text, id_node_text, id_search, id_open, id_close};
 constexpr int rectangle_count = sizeof layout_ids / sizeof layout_ids[0];
 
+// The layout's measures, in pixels of window rectangles, which take in the
+// dialog's caption and frame as well as its client area.
+constexpr int tree_width_margin = 16;   // the dialog's frame on both sides of the tree
+constexpr int tree_height_margin = 48;  // the caption, the frame and the gaps around the row
+constexpr int close_right_margin = 20;  // the frame and the gap right of the close button
+constexpr int row_gap = 4;              // below the tree, and left of the search field
+constexpr int field_gap = 3;            // between the two fields
+constexpr int button_gap = 1;           // between two buttons
+
+HINSTANCE instance = nullptr;
+
+HTREEITEM item_of(NodeHandle node) { return reinterpret_cast<HTREEITEM>(node.value()); }
+
+// The dialog's controls as the viewer's model sees them.
+class dialog_parts final : public main_window_model::window {
+public:
+    explicit dialog_parts(HWND dialog) : dialog_(dialog), tree_(GetDlgItem(dialog, id_tree)) {}
+
+    OutlineSink& outline_sink() override { return tree_; }
+    const OutlineView& outline_view() override { return tree_; }
+    void show_caption(const char* text) override { SetWindowTextA(dialog_, text); }
+    void read_search_text(char* buffer, int capacity) override {
+        GetDlgItemTextA(dialog_, id_search_text, buffer, capacity);
+    }
+    // The selection's notification fills the node-text field.
+    void select_found(NodeHandle node) override {
+        const HWND tree = GetDlgItem(dialog_, id_tree);
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item_of(node)));
+        SetFocus(tree);
+    }
+    void show_node_text(const char* text) override { SetDlgItemTextA(dialog_, id_node_text, text); }
+    std::string pick_document(const char* initial_folder, const picker_settings& settings) override {
+        return pick_file(dialog_, instance, initial_folder, settings.title, filter_list(settings.filters).c_str());
+    }
+    void end() override { EndDialog(dialog_, 0); }
+
+private:
+    HWND dialog_;
+    tree_view_outline tree_;
+};
+
+// The window's state, from WM_INITDIALOG until the program ends.
 struct main_window {
-    HWND dialog = nullptr;  // set by WM_INITDIALOG; the size messages before it find no controls
-    NodeHandle search_start;
-    char last_path[260] = "";
+    explicit main_window(HWND dialog) : dialog(dialog), parts(dialog), model(parts, "c:\\") {}
+
+    HWND dialog;  // null once the dialog is gone
+    dialog_parts parts;
+    main_window_model model;
     RECT initial{};  // the size below which the dialog cannot be made
     RECT captured[rectangle_count]{};
 };
 
-HINSTANCE instance = nullptr;
-main_window window;
+// Made by WM_INITDIALOG; the size messages before it find no window.
+std::optional<main_window> window;
+
+bool is_the_window(HWND dialog) { return window && window->dialog == dialog; }
 
 int width(const RECT& r) { return r.right - r.left; }
 int height(const RECT& r) { return r.bottom - r.top; }
 
 const RECT& captured(int id) {
     for (int i = 0; i < rectangle_count; ++i)
-        if (layout_ids[i] == id) return window.captured[i];
-    return window.captured[0];
+        if (layout_ids[i] == id) return window->captured[i];
+    return window->captured[0];
 }
 
 void capture_rectangles(HWND dialog) {
     for (int i = 0; i < rectangle_count; ++i) {
         const HWND control = layout_ids[i] ? GetDlgItem(dialog, layout_ids[i]) : dialog;
-        if (!control || !GetWindowRect(control, &window.captured[i])) window.captured[i] = RECT{};
+        if (!control || !GetWindowRect(control, &window->captured[i])) window->captured[i] = RECT{};
     }
 }
 
@@ -66,20 +113,20 @@ void lay_out(HWND dialog) {
     GetWindowRect(dialog, &now);
     const int w = width(now);
     const int h = height(now);
-    const RECT last = window.captured[0];
+    const RECT last = window->captured[0];
     if (w == width(last) && h == height(last)) return;
 
-    if (w > width(window.initial) && h > height(window.initial)) {
-        const int tree_height = h - height(captured(id_search_text)) - 48;
-        move_control(dialog, id_tree, 0, 0, w - 16, tree_height);
-        const int row = tree_height + 4;
-        move_control(dialog, id_search_text, 4, row);
-        move_control(dialog, id_node_text, 4 + width(captured(id_search_text)) + 3, row);
-        int x = w - width(captured(id_close)) - 20;
+    if (w > width(window->initial) && h > height(window->initial)) {
+        const int tree_height = h - height(captured(id_search_text)) - tree_height_margin;
+        move_control(dialog, id_tree, 0, 0, w - tree_width_margin, tree_height);
+        const int row = tree_height + row_gap;
+        move_control(dialog, id_search_text, row_gap, row);
+        move_control(dialog, id_node_text, row_gap + width(captured(id_search_text)) + field_gap, row);
+        int x = w - width(captured(id_close)) - close_right_margin;
         move_control(dialog, id_close, x, row);
-        x -= width(captured(id_open)) + 1;
+        x -= width(captured(id_open)) + button_gap;
         move_control(dialog, id_open, x, row);
-        x -= width(captured(id_search)) + 1;
+        x -= width(captured(id_search)) + button_gap;
         move_control(dialog, id_search, x, row);
         SendMessageA(dialog, WM_ENTERSIZEMOVE, 0, 0);
     } else {
@@ -87,10 +134,6 @@ void lay_out(HWND dialog) {
     }
     InvalidateRect(dialog, nullptr, TRUE);
 }
-
-HWND tree_of(HWND dialog) { return GetDlgItem(dialog, id_tree); }
-
-HTREEITEM item_of(NodeHandle node) { return reinterpret_cast<HTREEITEM>(node.value()); }
 
 // Image 0 the folder, image 1 the item; a picture that does not load is left out.
 HIMAGELIST create_image_list() {
@@ -105,74 +148,40 @@ HIMAGELIST create_image_list() {
     return list;
 }
 
-NodeHandle load(HWND dialog, const char* path) {
-    tree_view_outline outline(tree_of(dialog));
-    return load_document(outline, path);
-}
-
-// Commands.
-
-void search(HWND dialog) {
-    char pattern[250] = "";
-    GetDlgItemTextA(dialog, id_search_text, pattern, sizeof pattern);
-    platform::ansi_upper(pattern);
-    const HWND tree = tree_of(dialog);
-    window.search_start = search_nodes(tree_view_outline(tree), window.search_start, pattern);
-    if (window.search_start) {
-        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item_of(window.search_start)));
-        SetFocus(tree);
-    }
-}
-
-void open_document(HWND dialog) {
-    const char* path = pick_file(dialog, instance, window.last_path, "Fájl kiválasztás"_w1250,
-                                 "XML fájlok\0*.xml\0XSD fájlok\0*.XSD\0"_w1250);
-    if (!*path) return;
-    SetWindowTextA(dialog, path);
-    lstrcpynA(window.last_path, path, sizeof window.last_path);
-    window.search_start = load(dialog, path);
-}
-
-void close_dialog(HWND dialog) { EndDialog(dialog, 0); }
-
 struct command_handler {
     int id;
-    void (*run)(HWND dialog);
+    viewer_command command;
 };
 
 constexpr command_handler commands[] = {
-    {id_search, search},
-    {id_open, open_document},
-    {id_close, close_dialog},
+    {id_search, viewer_command::search},
+    {id_open, viewer_command::open},
+    {id_close, viewer_command::close},
 };
 
 // Messages. Each handler returns what the procedure returns: 0 (not handled)
 // for all but the colour messages.
 
 INT_PTR on_init_dialog(HWND dialog, WPARAM, LPARAM parameter) {
-    window = main_window{};
-    window.dialog = dialog;
-    GetWindowRect(dialog, &window.initial);
+    window.emplace(dialog);
+    GetWindowRect(dialog, &window->initial);
     capture_rectangles(dialog);
 
     SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(LoadIconA(instance, "VELKOR")));
-    SendMessageA(tree_of(dialog), TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(create_image_list()));
-    SendDlgItemMessageA(dialog, id_search_text, EM_LIMITTEXT, 200, 0);
+    SendDlgItemMessageA(dialog, id_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(create_image_list()));
+    SendDlgItemMessageA(dialog, id_search_text, EM_LIMITTEXT, search_field_limit, 0);
     SetWindowLongPtrA(dialog, DWLP_USER, parameter);
-    lstrcpynA(window.last_path, "c:\\", sizeof window.last_path);
 
     const char* path = reinterpret_cast<const char*>(parameter);
-    if (path && *path) {
-        SetWindowTextA(dialog, path);
-        window.search_start = load(dialog, path);
-    }
+    window->model.start(path ? path : "");
     return 0;
 }
 
 INT_PTR on_command(HWND dialog, WPARAM wparam, LPARAM) {
-    for (const command_handler& command : commands) {
-        if (command.id == LOWORD(wparam)) {
-            command.run(dialog);
+    if (!is_the_window(dialog)) return 0;
+    for (const command_handler& handler : commands) {
+        if (handler.id == LOWORD(wparam)) {
+            window->model.run(handler.command);
             break;
         }
     }
@@ -180,17 +189,15 @@ INT_PTR on_command(HWND dialog, WPARAM wparam, LPARAM) {
 }
 
 INT_PTR on_close(HWND dialog, WPARAM, LPARAM) {
-    close_dialog(dialog);
+    EndDialog(dialog, 0);
     return 0;
 }
 
 INT_PTR on_notify(HWND dialog, WPARAM, LPARAM lparam) {
     const auto* header = reinterpret_cast<const NMHDR*>(lparam);
-    if (header->idFrom == id_tree && header->code == TVN_SELCHANGEDA) {
+    if (is_the_window(dialog) && header->idFrom == id_tree && header->code == TVN_SELCHANGEDA) {
         const auto* change = reinterpret_cast<const NMTREEVIEWA*>(lparam);
-        char text[512];
-        const NodeHandle node(reinterpret_cast<std::uintptr_t>(change->itemNew.hItem));
-        SetDlgItemTextA(dialog, id_node_text, tree_view_outline(header->hwndFrom).node_text(node, text, 510));
+        window->model.selection_changed(NodeHandle(reinterpret_cast<std::uintptr_t>(change->itemNew.hItem)));
     }
     return 0;
 }
@@ -216,18 +223,18 @@ INT_PTR on_size(HWND dialog, WPARAM wparam, LPARAM) {
 }
 
 INT_PTR on_enter_size_move(HWND dialog, WPARAM, LPARAM) {
-    if (dialog == window.dialog) capture_rectangles(dialog);
+    if (is_the_window(dialog)) capture_rectangles(dialog);
     return 0;
 }
 
 INT_PTR on_exit_size_move(HWND dialog, WPARAM, LPARAM) {
-    if (dialog == window.dialog) lay_out(dialog);
+    if (is_the_window(dialog)) lay_out(dialog);
     return 0;
 }
 
 // Not the viewer's own: it only forgets a dialog that is gone.
 INT_PTR on_destroy(HWND dialog, WPARAM, LPARAM) {
-    if (dialog == window.dialog) window.dialog = nullptr;
+    if (is_the_window(dialog)) window->dialog = nullptr;
     return 0;
 }
 

@@ -1,6 +1,8 @@
 // The viewer's one window: the resizable dialog XML_VIEW_TREE with the
 // document's outline in a tree, a search row and the open and close buttons.
-// Everything the window does is in its dialog procedure (main_dialog.cpp).
+// What the commands do is the viewer's model (viewer/main_window_model.h);
+// the dialog procedure (main_dialog.cpp) holds the controls, the layout and
+// the colours.
 #pragma once
 
 struct HWND__;       // HWND
@@ -15,9 +17,6 @@ inline constexpr int id_search = 203;
 inline constexpr int id_node_text = 204;
 inline constexpr int id_open = 205;
 inline constexpr int id_close = 701;
-
-// The colour of the dialog's background and of its read-only field.
-inline constexpr unsigned long background_colour = 0xD2F1FF;  // red 255, green 241, blue 210
 
 // Runs the dialog modally over the active window and opens path in it
 // ("" opens nothing). instance holds the resources. Returns the dialog's

@@ -1,4 +1,4 @@
-#include "values/str.h"
+#include "format/str.h"
 
 #include <gtest/gtest.h>
 

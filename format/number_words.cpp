@@ -1,4 +1,4 @@
-#include "text/number_words.h"
+#include "format/number_words.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "format/str.h"
 #include "platform/w1250.h"
 #include "text/hun_case.h"
 #include "text/settings.h"
 #include "values/number.h"
 #include "values/number_text.h"
-#include "values/str.h"
 
 namespace velkor {
 namespace {

@@ -10,12 +10,9 @@
 // letters to their base letters unless SET_HUN_CMP starts with "0"; equality
 // is always exact.
 #pragma once
+#include "text/char_tables.h"  // ansi_fold_table
 
 namespace velkor {
-
-// Windows-1250 bytes to the byte they sort as: accented Latin letters to
-// their plain ASCII letter, letter case kept; every other byte to itself.
-extern const unsigned char (&ansi_fold_table)[256];
 
 // Negative, zero or positive, as the texts compare byte by byte (unsigned)
 // after folding each byte through ansi_fold_table.

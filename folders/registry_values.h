@@ -5,8 +5,8 @@
 // The key holder belongs to the caller: null means no key is open. Only
 // REG_SZ values are written and read; they are stored with their NUL.
 #pragma once
+#include "format/str.h"
 #include "platform/registry.h"
-#include "values/str.h"
 
 namespace velkor {
 

@@ -1,4 +1,4 @@
-#include "values/str.h"
+#include "format/str.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,40 +7,13 @@
 #include <new>
 #include <string_view>
 
+#include "format/picture.h"
+#include "text/char_tables.h"
 #include "text/hun_case.h"
-#include "text/picture.h"
 #include "text/settings.h"
 #include "values/number_text.h"
 
 namespace velkor {
-
-namespace {
-
-// Every byte folds to itself except the accented letters of these ranges,
-// which fold to their plain letter: in Windows-1250 that takes Á É Í Ó Ö Ő
-// Ú Ü Ű and their small forms to A E I O O O U U U. The capital range runs
-// to 0xD0-0xD1 (Đ Ń fold to O) where the small one leaves 0xF0-0xF1 alone.
-struct fold_range {
-    unsigned char first, last, folded;
-};
-constexpr fold_range fold_ranges[] = {
-    {0xC0, 0xC5, 'A'}, {0xC8, 0xCB, 'E'}, {0xCC, 0xCF, 'I'}, {0xD0, 0xD6, 'O'}, {0xD9, 0xDC, 'U'},
-    {0xE0, 0xE5, 'a'}, {0xE8, 0xEB, 'e'}, {0xEC, 0xEF, 'i'}, {0xF2, 0xF6, 'o'}, {0xF9, 0xFC, 'u'},
-};
-
-struct fold_table {
-    unsigned char entries[256];
-    constexpr fold_table() : entries{} {
-        for (int b = 0; b < 256; ++b) entries[b] = static_cast<unsigned char>(b);
-        for (const fold_range& r : fold_ranges)
-            for (int b = r.first; b <= r.last; ++b) entries[b] = r.folded;
-    }
-};
-constexpr fold_table folding{};
-
-}  // namespace
-
-const unsigned char (&ansi_fold_table)[256] = folding.entries;
 
 int compare_folded(const char* a, const char* b) {
     const auto* x = reinterpret_cast<const unsigned char*>(a);

@@ -1,4 +1,4 @@
-#include "fileio/registry_values.h"
+#include "folders/registry_values.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // Registry text values: a test key under HKEY_CURRENT_USER\Software\VelkorTest
 // (the real registry on Windows, a scratch store on POSIX).
-#include "fileio/registry_values.h"
+#include "folders/registry_values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "text/picture.h"
+#include "format/picture.h"
 
 #include <gtest/gtest.h>
 

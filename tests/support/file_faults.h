@@ -11,9 +11,14 @@
 // Countdowns work as SQLite's injected I/O errors: fail_at = N makes the Nth
 // call of that kind from now fail (0: none); with `persistent` every later
 // call of that kind fails too. A failed call reaches the layer below only
-// where a real one would have done part of its work (a write to a full disk).
+// where a real one would have done part of its work (a write to a full disk)
+// or where the handle is gone whatever the result (a close).
+//
+// Calls from several threads are counted one at a time, in the order they
+// come; set the countdowns before the code under test runs.
 #pragma once
 #include <cstdint>
+#include <mutex>
 
 #include "platform/file.h"
 
@@ -33,7 +38,7 @@ public:
 
     explicit faulty_file_system(file_system& below = system_file_system()) : below_(below) {}
 
-    countdown opens, reads, writes, seeks, locks;
+    countdown opens, reads, writes, seeks, locks, closes;
     // Nonzero: a read delivers at most this many bytes (and succeeds).
     std::uint32_t short_reads = 0;
     // Bytes that writes may still put on the disk; -1: no limit. A write that
@@ -42,7 +47,7 @@ public:
 
     file_handle open(const char* path, std::uint32_t access, std::uint32_t share, std::uint32_t disposition,
                      std::uint32_t flags) override;
-    bool close(file_handle file) override { return below_.close(file); }
+    bool close(file_handle file) override;
     bool read(file_handle file, void* buffer, std::uint32_t count, std::uint32_t* done) override;
     bool write(file_handle file, const void* buffer, std::uint32_t count, std::uint32_t* done) override;
     std::uint32_t seek(file_handle file, std::int32_t distance, std::uint32_t method) override;
@@ -55,7 +60,10 @@ public:
     std::uint32_t type(file_handle file) override { return below_.type(file); }
 
 private:
+    bool strikes(countdown& kind);
+
     file_system& below_;
+    std::mutex mutex_;
 };
 
 }  // namespace velkor::platform

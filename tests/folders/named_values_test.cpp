@@ -1,4 +1,4 @@
-#include "text/named_values.h"
+#include "folders/named_values.h"
 
 #include <gtest/gtest.h>
 

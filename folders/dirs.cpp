@@ -1,4 +1,4 @@
-#include "fileio/dirs.h"
+#include "folders/dirs.h"
 
 #include <cstring>
 #include <string>
@@ -157,7 +157,10 @@ private:
         std::string program = "pack", command = "x",
                     member = target_path.substr(folder.size() + (folder.size() < target_path.size() ? 1 : 0));
         char* argv[] = {program.data(), command.data(), archive.data(), member.data(), nullptr};
-        arc_command(4, argv);
+        // The archiver's progress goes to the console, as from the command line.
+        arc_options options;
+        options.progress = &console_dots();
+        arc_command(4, argv, options);
         platform::set_current_folder(saved.c_str());
     }
 

@@ -1,4 +1,4 @@
-#include "text/named_values.h"
+#include "folders/named_values.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "fileio/dirs.h"
+#include "folders/dirs.h"
+#include "format/picture.h"
 #include "platform/gdi.h"
-#include "text/picture.h"
 #include "values/list.h"
 
 namespace velkor {

@@ -1,4 +1,4 @@
-#include "text/number_words.h"
+#include "format/number_words.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The folder operations of `dirs`, on scratch folders.
-#include "fileio/dirs.h"
+#include "folders/dirs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "text/picture.h"
+#include "format/picture.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "format/number_words.h"
 #include "text/hun_case.h"
-#include "text/number_words.h"
 #include "text/settings.h"
 #include "values/number.h"
 #include "values/number_text.h"

@@ -1,0 +1,97 @@
+// One command on one archive, from the command letter to the new archive
+// taking the old one's place: the archive being read, the new archive, the
+// current header, the compressor and the members compressed ahead all belong
+// to it and go with it. arc_command runs one and shows its error.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "archive/arc_command.h"
+#include "archive/arc_format.h"
+#include "archive/arc_stream.h"
+#include "archive/temp_archive.h"
+
+namespace velkor {
+
+class compressor;
+class member_pipeline;
+struct compression;
+
+class arc_session {
+public:
+    // argv as arc_command takes it, at least four entries. The session lowers
+    // argv[3] and may empty file arguments of A, as the command does.
+    arc_session(int argc, char* argv[], const arc_options& options);
+    // Files are closed and an unfinished new archive removed.
+    ~arc_session();
+    arc_session(const arc_session&) = delete;
+    arc_session& operator=(const arc_session&) = delete;
+
+    // Makes the command L a listing: every member that matches is handed to
+    // `visit`, and the walk never stops early.
+    void list_with(std::function<void(const arc_header&)> visit);
+
+    // Runs the command to its end; an archiver error is raised as arc_error.
+    void run();
+
+private:
+    // Where a new member stands in the new archive.
+    struct member_place {
+        std::uint32_t header_pos;
+        std::uint32_t data_pos;
+    };
+    // A member of R that was looked at ahead of the walk.
+    struct planned_member {
+        std::string name;
+        bool queued;  // its file opened and went to the pipeline
+    };
+
+    void parse_command();
+    void open_archive();
+    void add_named_files();
+    void add_named_files_ahead();
+    void walk_members();
+    bool replace_member();
+    void plan_replacements();
+    void stop_pipeline();
+    void commit();
+
+    bool repeated_argument(int i) const;
+    bool open_input(arc_stream& input, const char* name);
+    int add(bool replace);
+    void write_queued_member();
+    member_place begin_member();
+    void end_member(const member_place& place, arc_stream& input, const compression& packed, std::uint32_t size,
+                    std::uint16_t crc);
+    void store(arc_stream& input);
+    void extract(bool to_file);
+    compressor& own_compressor();
+
+    int argc_;
+    char** argv_;
+    arc_options options_;
+    std::function<void(const arc_header&)> visit_;
+    char command_ = 0;
+    int nfiles_ = 0;
+    int count_ = 0;
+    bool done_ = false;
+    std::string archive_path_;
+
+    arc_stream archive_;        // the archive being read, when there is one
+    temp_archive new_archive_;  // the archive being written (A, R, D)
+    arc_header header_;         // the current member's header
+
+    unsigned threads_ = 1;
+    arc_stream scout_;  // R: a second reader that finds the members to replace ahead
+    arc_header scout_header_;
+    bool scout_done_ = true;
+    std::deque<planned_member> plan_;
+
+    std::unique_ptr<compressor> compressor_;
+    std::unique_ptr<member_pipeline> pipeline_;  // last, so it stops first
+};
+
+}  // namespace velkor

@@ -1,0 +1,29 @@
+// The terminal a full-screen program runs in (the terminal viewer): whether
+// there is one, the user's interrupt, a terminal that went away, and the
+// character set the program's output is in.
+#pragma once
+
+namespace velkor::platform {
+
+// Whether standard input and standard output are both a terminal.
+bool standard_streams_are_terminal();
+
+// From now on the terminal's interrupt (Ctrl-C), a termination request and
+// a hang-up no longer end the process: each sets the flag that interrupted()
+// reports, and a wait for input that one of them breaks into returns early
+// instead of going on, so the program can restore the terminal and end.
+void catch_interrupts();
+bool interrupted();
+
+// Whether the terminal on standard input has gone (it hung up, or reports an
+// error) without a hang-up signal; does not wait. On Windows never.
+bool terminal_gone();
+
+// Takes the user's locale for characters: the terminal library then writes
+// in the terminal's character set and knows the width of each character.
+void use_user_locale();
+// Whether that character set is UTF-8, so that box-drawing characters can
+// be shown.
+bool user_locale_is_utf8();
+
+}  // namespace velkor::platform

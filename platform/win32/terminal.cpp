@@ -1,0 +1,45 @@
+#include "platform/terminal.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <io.h>
+#include <windows.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <initializer_list>
+
+namespace velkor::platform {
+namespace {
+
+volatile std::sig_atomic_t interrupt_seen = 0;
+
+// The C runtime resets a handler to the default before it calls it.
+extern "C" void on_interrupt(int signal_number) {
+    interrupt_seen = 1;
+    std::signal(signal_number, on_interrupt);
+}
+
+}  // namespace
+
+bool standard_streams_are_terminal() { return _isatty(_fileno(stdin)) && _isatty(_fileno(stdout)); }
+
+// Windows has no hang-up signal; closing the console ends the process.
+void catch_interrupts() {
+    for (const int signal_number : {SIGINT, SIGTERM}) std::signal(signal_number, on_interrupt);
+}
+
+bool interrupted() { return interrupt_seen != 0; }
+
+bool terminal_gone() { return false; }
+
+void use_user_locale() { std::setlocale(LC_ALL, ""); }
+
+bool user_locale_is_utf8() { return GetConsoleOutputCP() == CP_UTF8; }
+
+}  // namespace velkor::platform

@@ -1,0 +1,95 @@
+#include "viewer/main_window_model.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/codepage.h"
+#include "viewer/document_loader.h"
+#include "viewer/tree_search.h"
+
+namespace velkor {
+namespace {
+
+// Forwards to the window's outline and notes whether the loader cleared it:
+// a file that cannot be opened leaves the previous document in place.
+class clear_watch final : public OutlineSink {
+public:
+    explicit clear_watch(OutlineSink& outline) : outline_(outline) {}
+    bool cleared() const { return cleared_; }
+
+    void clear_all() override {
+        cleared_ = true;
+        outline_.clear_all();
+    }
+    NodeHandle insert_node(NodeHandle parent, const char* text, int image, int selected_image,
+                           bool has_children) override {
+        return outline_.insert_node(parent, text, image, selected_image, has_children);
+    }
+    void expand_node(NodeHandle node) override { outline_.expand_node(node); }
+    void make_first_visible(NodeHandle node) override { outline_.make_first_visible(node); }
+
+private:
+    OutlineSink& outline_;
+    bool cleared_ = false;
+};
+
+// Copies at most size - 1 characters and a NUL.
+void copy_cut(char* destination, std::size_t size, std::string_view text) {
+    const std::size_t length = std::min(text.size(), size - 1);
+    text.copy(destination, length);
+    destination[length] = '\0';
+}
+
+}  // namespace
+
+NodeHandle search_step(const OutlineView& view, NodeHandle start, std::string_view field_text) {
+    char pattern[search_read_size];
+    copy_cut(pattern, sizeof pattern, field_text);
+    platform::ansi_upper(pattern);
+    return search_nodes(view, start, pattern);
+}
+
+main_window_model::main_window_model(window& parts, const char* first_folder) : window_(parts) {
+    copy_cut(last_path_, sizeof last_path_, first_folder);
+}
+
+void main_window_model::start(const char* path) {
+    if (*path) open_document(path);
+}
+
+void main_window_model::run(viewer_command command) {
+    switch (command) {
+    case viewer_command::search: search(); break;
+    case viewer_command::open: open(); break;
+    case viewer_command::close: window_.end(); break;
+    }
+}
+
+void main_window_model::open_document(const char* path) {
+    window_.show_caption(path);
+    clear_watch sink(window_.outline_sink());
+    search_start_ = load_document(sink, path);
+    if (sink.cleared()) window_.outline_replaced();
+}
+
+void main_window_model::search() {
+    char text[search_read_size] = "";
+    window_.read_search_text(text, search_read_size);
+    search_start_ = search_step(window_.outline_view(), search_start_, text);
+    if (search_start_) window_.select_found(search_start_);
+}
+
+void main_window_model::open() {
+    const std::string path = window_.pick_document(last_path_, document_picker);
+    if (path.empty()) return;
+    copy_cut(last_path_, sizeof last_path_, path);
+    open_document(path.c_str());
+}
+
+void main_window_model::selection_changed(NodeHandle node) {
+    char text[node_text_buffer_size] = "";
+    if (node) node_text(window_.outline_view(), node, text, node_text_read_size);
+    window_.show_node_text(text);
+}
+
+}  // namespace velkor

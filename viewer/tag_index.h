@@ -1,0 +1,76 @@
+// Where the tag-like keys of a text occur. A key is '<', a run of characters
+// other than '<', space, TAB and '>', and the space, TAB or '>' after the run:
+// "<item " and "<item>" begin start tags, "</item>" is a closing tag. Keys do
+// not overlap, so the index is built in one pass; with it the outline builder
+// looks up the first closing tag from a position and the end of a nested
+// element instead of searching the rest of the text again for every sibling.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace velkor {
+
+class tag_index {
+public:
+    // Key ids and positions are 32 bits: a text of this length or more
+    // cannot be indexed.
+    static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+    // Longer keys are left out: no tag text or closing pattern of the
+    // builder's 512-byte buffers is as long.
+    static constexpr std::size_t longest_key = 511;
+
+    // Indexes the text, which must stay in place while the index is used.
+    // Throws std::bad_alloc when the memory runs out.
+    void build(const char* text, std::size_t length);
+
+    // The id of a key, or none when the text does not hold it.
+    std::uint32_t find(const char* key, std::size_t length) const;
+
+    // Whether a pattern has the form of a key that ends in '>' (and so can
+    // be found here): "</item>", not "</a</b>" or "<a b>".
+    static bool is_key(std::string_view text);
+
+    // The first occurrence of the key at or after pos, or none. Asking with
+    // growing positions is cheapest: each key remembers where its last
+    // question ended.
+    std::uint32_t first_from(std::uint32_t id, std::size_t pos);
+
+    // The occurrence after the one at pos.
+    std::uint32_t next_after(std::uint32_t id, std::size_t pos) { return first_from(id, pos + 1); }
+
+    // The bracket matcher. For the start key occurring at pos: the closing
+    // key where a count that adds one for every start key and takes one off
+    // for every closing key from pos on first comes back to zero; none when
+    // it never does or no start key occurs at pos. The pairs of one start
+    // and one closing key are matched once for the whole text, on the first
+    // question about them.
+    std::uint32_t matching_close(std::uint32_t start_id, std::uint32_t close_id, std::size_t pos);
+
+private:
+    struct entry {
+        std::uint32_t pos;
+        std::uint32_t length;
+        std::uint64_t hash;
+    };
+
+    static std::uint64_t hash(const char* key, std::size_t length);
+    std::size_t mask() const { return slots_.size() - 1; }
+    std::size_t occurrence_from(std::uint32_t id, std::size_t pos);
+    std::uint32_t intern(std::uint32_t pos, std::uint32_t length);
+    void grow();
+
+    const char* text_ = nullptr;
+    std::vector<std::uint32_t> slots_;  // key id + 1; 0 for a free slot
+    std::vector<entry> keys_;
+    std::vector<std::uint32_t> offsets_;    // per key id, into positions_
+    std::vector<std::uint32_t> positions_;  // grouped by key, ascending
+    std::vector<std::uint32_t> cursors_;    // per key: where the last lookup ended
+    // Per pair of start and closing key: the match of each start occurrence.
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> matches_;
+};
+
+}  // namespace velkor
