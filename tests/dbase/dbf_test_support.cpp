@@ -4,7 +4,11 @@ namespace velkor::test {
 
 std::string le16(std::uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 
-std::string le32(std::uint32_t v) { return le16(static_cast<std::uint16_t>(v)) + le16(static_cast<std::uint16_t>(v >> 16)); }
+std::string le32(std::uint32_t v) {
+    std::string out;
+    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((v >> shift) & 0xFF);
+    return out;
+}
 
 std::string zeros(std::size_t n) { return std::string(n, '\0'); }
 
@@ -15,12 +19,15 @@ std::string padded(std::string_view text, std::size_t size) {
 }
 
 std::string descriptor_bytes(const descriptor_spec& d, std::uint32_t displacement) {
-    std::string out = padded(d.name, 11) + d.type + le32(displacement);
+    std::string out = padded(d.name, 11);
+    out += d.type;
+    out += le32(displacement);
     if (d.wide)
         out += le16(static_cast<std::uint16_t>(d.length));
     else
         out += std::string{static_cast<char>(d.length), static_cast<char>(d.decimals)};
-    return out + zeros(14);
+    out.append(14, '\0');
+    return out;
 }
 
 std::string table_image::bytes() const {
