@@ -3,6 +3,9 @@
 
 #include "archive/arc_command.h"
 #include "archive/arc_format.h"
+#include "dbase/dbf.h"
+#include "dbase/dbf_format.h"
+#include "dbase/dbf_hooks.h"
 #include "fileio/files.h"
 #include "folders/dirs.h"
 #include "folders/named_values.h"

@@ -32,8 +32,9 @@ std::string button_label(control button, std::size_t* shortcut_at = nullptr);
 
 class main_window final : private main_window_model::window {
 public:
-    // Asks the user for a file, starting in the folder of `last_path`; the
-    // chosen path (Windows-1250) or "" when cancelled.
+    // Asks the user for a file with the settings' title and filters,
+    // starting in the folder of `last_path`; the chosen path (Windows-1250)
+    // or "" when cancelled.
     using file_picker = std::function<std::string(const std::string& last_path, const picker_settings& settings)>;
 
     explicit main_window(file_picker pick_file);

@@ -1,0 +1,236 @@
+// `dbf`: one dBase III table and, when it has memo fields, its memo file
+// (the formats are in dbase/dbf_format.h).
+//
+// An object is constructed on a path or on a table definition, opened, and
+// then has one current record loaded in its buffer: moves read records,
+// field operations work on the buffer, and write_record stores it. Writing
+// needs a lock (lock_record on the current record, or lock_file on the whole
+// table); locks are exclusive byte-range locks that never wait, so several
+// objects in one or several processes can share a table. Records are
+// counted from 1.
+//
+// Results are 1 (or nonzero) for success and 0 for failure; nothing is shown
+// or thrown. Texts are Windows-1250; with `oem` set the stored text is in the
+// DOS code page 852 and is converted at every field and memo operation.
+// Texts returned live in the object's (or the engine's) buffers until the
+// same operation runs again.
+//
+// The object is used by one thread; field_info and put_field share buffers
+// of the whole program.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbase/dbf_format.h"
+#include "dbase/dbf_hooks.h"
+#include "fileio/files.h"
+#include "values/list.h"
+
+namespace velkor {
+
+class dbf;
+
+// Decides whether a move may stop on the loaded record: nonzero accepts.
+using record_filter = int (*)(dbf& table);
+// The filter of a new object: every record.
+int accept_every_record(dbf& table);
+
+class dbf {
+public:
+    // A number that callers read both as a field and as an operation
+    // (t.field_count and t.field_count()).
+    struct count16 {
+        std::int16_t value = 0;
+        constexpr operator std::int16_t() const { return value; }
+        constexpr std::int16_t operator()() const { return value; }
+    };
+
+    // An unopened object for the table at `path`; the memo file is the path
+    // with its last character replaced by T (t after a lower-case letter).
+    explicit dbf(const char* path);
+    // An unopened object for the table that table_definition(number)
+    // describes, in the folder registered under its database name. Without
+    // such a definition the object has no path and never opens.
+    explicit dbf(int definition_number);
+    ~dbf();  // as close()
+    dbf(const dbf&) = delete;
+    dbf& operator=(const dbf&) = delete;
+
+    // Opening, creating, closing -------------------------------------------
+
+    // Opens the table (and its memo file), read and write with others
+    // allowed to do the same, or read only with others allowed to read; a
+    // missing file is created empty (and then is no table). Refuses files
+    // that are not dBase III tables or whose header does not fit the file.
+    // On success the first visible record is current. 1 also when already
+    // open; 0 on failure, with the files closed again.
+    int open(int writable);
+    // Creates the table from its definition when no file is at the path,
+    // then open(1).
+    int open_or_create();
+    // Writes a new empty table at the path (and its memo file when a field
+    // has type 'M'), replacing what is there; `count` field definitions, 1 to
+    // 127. Widths are not checked: one beyond the open limits gives a table
+    // that never opens. Tells log_message. The object stays unopened.
+    int create(const field_def* fields, int count);
+    // Closes both files (dropping any lock) and releases everything; always
+    // 1. The object cannot be opened again.
+    int close();
+    // Deletes the file at `path`.
+    static int remove_file(const char* path);
+    const char* file_name() const { return path.c_str(); }
+
+    // Navigation --------------------------------------------------------------
+    // A record is visible when SET_DELETED is off or it is not deleted, and
+    // the filter accepts it. Moves stop on visible records only.
+
+    // n visible records forward or back; 0 re-reads the current record and
+    // moves on to the next visible one when it is not visible. Running out
+    // of visible records leaves the cursor where the skip began (one step
+    // past the end: on the last record) with at_eof or at_bof set. Always 1.
+    int skip(int n = 1);
+    int go_top();
+    int go_bottom();
+    // Record k, or the next visible one after it; the last visible record
+    // when k is beyond the file.
+    int go_to(std::int32_t k);
+    int is_eof() const { return at_eof; }
+    int is_bof() const { return at_bof; }
+    std::int32_t record_number() const { return current; }
+    // The count in the header on disk (the last one known when it cannot
+    // be read).
+    std::int32_t record_count();
+    // Writes k as the count (the table lock is needed); the file keeps its
+    // length.
+    int set_record_count(std::int32_t k);
+    void set_filter(record_filter callback);
+    // 1 when the last move could not read a record it needed (another
+    // handle holds it locked, or the read failed): the cursor did not get
+    // there, and `current` still names the record in the buffer.
+    int read_failed() const { return read_failed_; }
+
+    // Fields and records --------------------------------------------------
+    // Field numbers count from 0.
+
+    std::int16_t record_length() const { return header.record_length; }
+    // The field of that name in any ASCII letter case, or -1.
+    int field_index(const char* name) const;
+    // The engine's one shared field definition, filled from field i (empty
+    // for a number out of range); every call overwrites it.
+    field_def* field_info(int i) const;
+    char field_type(int i) const;     // NUL out of range
+    int field_offset(int i) const;    // -1 out of range
+    // The 32 bytes of descriptor i as read (date widths set to 8); 32 zero
+    // bytes for a number out of range.
+    const unsigned char* descriptor(int i) const;
+    int has_memo() const;
+    // Sum of the widths of the fields named in the expression (names
+    // separated by spaces or '+'; unknown names count 0).
+    int key_length(const char* expression) const;
+
+    // Field i of the current record, untrimmed; "" out of range.
+    const char* field_text(int i);
+    // Stores the text into field i of the record buffer in the field's form:
+    // 'C' cut or padded with spaces, 'N' rendered in its width and decimals,
+    // 'D' eight digits when they give a real date (else spaces), 'L' T or F.
+    // 0 when i is out of range.
+    int put_field(int i, const char* text);
+    // The record without its deletion flag.
+    const char* record_text();
+    // Replaces the whole record buffer, deletion flag included.
+    int set_record_text(const char* text);
+
+    // Adds a blank record after the last one and makes it current (the
+    // table lock is needed).
+    int append_blank();
+    // append_blank, then put_field for each of the first eight fields whose
+    // text is not empty; the record is not written.
+    int append_values(const char* v0 = "", const char* v1 = "", const char* v2 = "", const char* v3 = "",
+                      const char* v4 = "", const char* v5 = "", const char* v6 = "", const char* v7 = "");
+    int is_deleted() const;
+    int delete_record();
+    int recall();
+    // Stores the record buffer at the current record's place (the record
+    // lock on it or the table lock is needed).
+    int write_record();
+
+    // Locks -------------------------------------------------------------------
+    // One range at a time; a second lock attempt fails and keeps the first.
+
+    int lock_record();
+    int lock_file();
+    int unlock();
+
+    // Memo texts --------------------------------------------------------------
+
+    // The text whose first block is the number in `number_text` (normally
+    // field_text of a memo field); "" for 0, a blank field or a block beyond
+    // the file. Valid until the next read_memo or close.
+    const char* read_memo(const char* number_text);
+    // Stores the text as field i's memo text: in place when it fits the one
+    // block the field has, else in fresh blocks (the record lock or the table
+    // lock is needed then). Holds the memo header lock while it works.
+    int write_memo(int i, const char* text);
+
+    // The members, public as callers read them. -------------------------------
+    int oem;                          // stored text is in the OEM code page
+    int wipe_deleted;                 // deleting also overwrites the fields with 0xFE
+    int is_open;
+    std::unique_ptr<files> table_file;
+    std::unique_ptr<files> memo_file;
+    std::unique_ptr<List> orders;     // open orders (indexes): always empty
+    int active_order;                 // 0: physical order, the only one
+    dbase_format::table_header header;
+    count16 field_count;
+    std::int32_t current;             // 0 only on an empty table just opened
+    unsigned char memo_header[dbase_format::memo_header_size];
+    std::unique_ptr<unsigned char[]> descriptors;  // field_count x 32 bytes
+    std::unique_ptr<char[]> record;   // record_length + 1 bytes
+    std::unique_ptr<int[]> offsets;   // field_count + 1; the last repeats the one before
+    std::unique_ptr<char[]> blank;    // record_length spaces
+    int at_eof;
+    int at_bof;
+    int file_locked;                  // the held range is the whole table
+    std::uint32_t lock_offset;
+    std::uint32_t lock_length;        // 0: no lock held
+    std::string path;
+    std::string memo_path;
+    char alias[16];
+    std::unique_ptr<char[]> memo_text;  // 1 byte, or 64,000 with memo fields
+    int definition_number;            // -1 unless built from a definition
+    const int* key_fields;            // borrowed, ended by -1; null: none
+    record_filter filter;
+    std::vector<std::unique_ptr<char[]>> values;  // one text buffer per field
+
+private:
+    void build(const char* table_path);
+    int open_files(int writable);
+    bool load_structure();
+    void release_structure();
+
+    // Reading and writing at a place in a file.
+    static bool read_at(files& file, std::int64_t offset, void* bytes, std::uint32_t count);
+    static bool write_at(files& file, std::int64_t offset, const void* bytes, std::uint32_t count);
+    std::int64_t record_offset(std::int64_t k) const;
+    std::int64_t read_record(std::int32_t k, char* buffer);
+
+    // The moves, without clearing read_failed_ (the public ones do).
+    bool step(int d);
+    void skip_by(int n);
+    void move_to(std::int32_t k);
+    void move_bottom();
+    bool visible();
+    bool may_write() const;
+
+    int field_width(int i) const;
+    bool write_new_blocks(int i, const std::string& stored);
+
+    int read_failed_ = 0;
+    std::int32_t loaded_ = 0;               // the record whose bytes the buffer holds
+    std::unique_ptr<char[]> step_buffer_;   // a record read before it becomes current
+    std::unique_ptr<char[]> record_text_;   // record_text's result
+};
+
+}  // namespace velkor

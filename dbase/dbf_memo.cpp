@@ -1,0 +1,140 @@
+// Memo texts: a memo field holds the number of the block where its text
+// starts in the memo file. A text is stored with two 0x1A bytes after it:
+// readers here stop at the first, other programs (and dBase itself) at the
+// pair, and without the second one an in-place rewrite with a shorter text
+// would show them the old text's tail as well. The second byte always fits
+// the blocks a text is given, (L + 1) / 512 + 1 blocks for L + 2 bytes.
+//
+// Fresh blocks come from `next_free_block` in the memo header, read and
+// advanced under a lock on the header block, so two writers anywhere never
+// take the same blocks. Blocks are never reused.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "dbase/dbf.h"
+#include "format/number_words.h"
+#include "platform/codepage.h"
+
+namespace velkor {
+
+using namespace dbase_format;
+
+namespace {
+
+constexpr char text_ends[] = {static_cast<char>(text_end), static_cast<char>(text_end)};
+constexpr std::int64_t furthest = INT32_MAX;
+
+// The number text read as a decimal integer: leading spaces, a sign,
+// digits; anything that is no number reads 0. Large enough values stay
+// large (they are then beyond every file).
+std::int64_t block_number(const char* text) {
+    if (!text) return 0;
+    while (*text == ' ') ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+') ++text;
+    std::int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) value = std::min<std::int64_t>(value * 10 + (*text - '0'), furthest);
+    return negative ? -value : value;
+}
+
+int digit_count(std::uint32_t value) {
+    int digits = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+}  // namespace
+
+const char* dbf::read_memo(const char* number_text) {
+    if (!memo_text) return "";
+    memo_text[0] = '\0';
+    const std::int64_t block = block_number(number_text);
+    if (block == 0 || !memo_file || !memo_file->handle || !is_open || header.version != version_memo)
+        return memo_text.get();
+    const std::int64_t offset = block * block_size;
+    if (block < 0 || offset > furthest ||
+        platform::file_seek(memo_file->handle, static_cast<std::int32_t>(offset), FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+        return memo_text.get();
+
+    constexpr std::uint32_t longest = memo_text_size - 1;
+    std::uint32_t length = 0;
+    while (length < longest) {
+        const std::uint32_t piece = std::min<std::uint32_t>(block_size, longest - length);
+        std::uint32_t got = 0;
+        if (!platform::file_read(memo_file->handle, memo_text.get() + length, piece, &got) || got == 0) break;
+        const char* start = memo_text.get() + length;
+        const auto end = std::find_if(start, start + got, [](char c) { return c == static_cast<char>(text_end) || c == '\0'; });
+        length += static_cast<std::uint32_t>(end - start);
+        if (end != start + got || got < piece) break;
+    }
+    memo_text[length] = '\0';
+    if (oem) platform::oem_to_ansi(memo_text.get(), memo_text.get());
+    return memo_text.get();
+}
+
+int dbf::write_memo(int i, const char* text) {
+    if (!is_open || i < 0 || i >= field_count || !memo_file || !memo_file->handle) return 0;
+    if (!memo_file->lock(0, block_size)) return 0;
+    int result = 0;
+    if (read_at(*memo_file, 0, memo_header, memo_header_size)) {
+        std::string stored = text ? text : "";
+        if (oem) platform::ansi_to_oem(stored.data(), stored.data());
+        stored.append(text_ends, sizeof text_ends);
+        const std::size_t length = stored.size() - sizeof text_ends;
+        const std::int64_t block = block_number(field_text(i));
+        if (length + 1 < block_size && block > 0)
+            result = write_at(*memo_file, block * block_size, stored.data(), static_cast<std::uint32_t>(stored.size()));
+        else
+            result = write_new_blocks(i, stored);
+    }
+    memo_file->unlock(0, block_size);
+    return result;
+}
+
+// Places the text at next_free_block and points the field there. The record
+// goes to the file first (without the lock it needs, nothing else is
+// written); when the text or the advanced header cannot follow it, the
+// record gets its old block number back, so that no record names blocks
+// another text may take later.
+bool dbf::write_new_blocks(int i, const std::string& stored) {
+    std::uint32_t next = get_u32(memo_header);
+    if (next == 1) {
+        // Block 1 is never used; it is written now so that it exists.
+        next = 2;
+        put_u32(memo_header, next);
+        static const unsigned char zeros[2 * block_size - memo_header_size] = {};
+        if (!write_at(*memo_file, memo_header_size, zeros, sizeof zeros)) return false;
+    }
+    // A header left behind by other software must not make this text
+    // overwrite texts that follow it.
+    const std::uint32_t size = memo_file->file_length();
+    if (size != INVALID_FILE_SIZE) next = std::max(next, (size + block_size - 1) / block_size);
+
+    const std::size_t length = stored.size() - sizeof text_ends;
+    const auto blocks = static_cast<std::uint32_t>((length + 1) / block_size + 1);
+    const int width = field_width(i);
+    if (next < 2 || std::int64_t{next} * block_size + stored.size() > furthest || digit_count(next) > width)
+        return false;
+
+    char* field = record.get() + offsets[i];
+    const std::string kept(field, static_cast<std::size_t>(width));
+    put_field(i, format_long(static_cast<long>(next), std::min(width, memo_field_width), -1));
+    if (!write_record()) {
+        std::memcpy(field, kept.data(), kept.size());
+        return false;
+    }
+    put_u32(memo_header, next + blocks);
+    if (!write_at(*memo_file, std::int64_t{next} * block_size, stored.data(), static_cast<std::uint32_t>(stored.size())) ||
+        !write_at(*memo_file, 0, memo_header, memo_header_size)) {
+        std::memcpy(field, kept.data(), kept.size());
+        write_record();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velkor

@@ -1,0 +1,262 @@
+// The table object's life: construction on a path or a definition, opening
+// (with the checks that keep every later read inside its buffers), creating
+// a new table and its memo file, closing.
+#include <algorithm>
+#include <cstring>
+
+#include "dbase/dbf.h"
+#include "dbase/memo_name.h"
+#include "folders/named_values.h"
+#include "platform/clock.h"
+#include "platform/file_ops.h"
+#include "text/settings.h"
+
+namespace velkor {
+
+using namespace dbase_format;
+
+namespace {
+
+constexpr int line_size = 512;
+constexpr std::uint32_t open_flags = FILE_FLAG_RANDOM_ACCESS;
+
+bool has_memo_field(const field_def* fields, int count) {
+    return std::any_of(fields, fields + count, [](const field_def& f) { return f.type == 'M'; });
+}
+
+// One descriptor as create writes it.
+void encode_descriptor(const field_def& field, std::uint32_t displacement, unsigned char* d) {
+    std::memset(d, 0, descriptor_size);
+    std::memcpy(d, field.name, strnlen(field.name, name_length));
+    d[type_offset] = static_cast<unsigned char>(field.type);
+    put_u32(d + displacement_offset, displacement);
+    if (field.type == 'N') {
+        d[length_offset] = static_cast<unsigned char>(field.width);
+        d[decimals_offset] = field.decimals;
+    } else {
+        put_u16(d + length_offset, field.width);
+    }
+}
+
+bool write_whole(files& file, const void* bytes, std::uint32_t count) {
+    std::uint32_t put = 0;
+    return file.write_bytes(const_cast<void*>(bytes), count, &put) && put == count;
+}
+
+}  // namespace
+
+dbf::dbf(const char* table_path) { build(table_path ? table_path : ""); }
+
+dbf::dbf(int number) {
+    const table_def* def = table_definition(number);
+    if (!def) {
+        // Nothing describes the table: an object without a path, which
+        // refuses to open and to create.
+        build("");
+    } else {
+        std::string folder = def->database ? named_value(def->database) : "";
+        if (!folder.empty() && folder.back() != '\\') folder += '\\';
+        build((folder + (def->file_name ? def->file_name : "")).c_str());
+        key_fields = def->key_fields;
+        const char* name = def->alias ? def->alias : "";
+        const std::size_t length = strnlen(name, sizeof alias - 1);
+        std::memcpy(alias, name, length);
+        alias[length] = '\0';
+    }
+    definition_number = number;
+    wipe_deleted = 1;
+}
+
+void dbf::build(const char* table_path) {
+    path = table_path;
+    memo_path = memo_path_of(path);
+    table_file = std::make_unique<files>(path.c_str(), line_size);
+    memo_file = std::make_unique<files>(memo_path.c_str(), line_size);
+    memo_text = std::make_unique<char[]>(1);
+    std::memset(alias, 0, sizeof alias);
+    std::memset(memo_header, 0, sizeof memo_header);
+    at_eof = at_bof = 1;
+    is_open = 0;
+    lock_offset = lock_length = 0;
+    file_locked = 0;
+    active_order = 0;
+    wipe_deleted = 0;
+    key_fields = nullptr;
+    definition_number = -1;
+    filter = accept_every_record;
+    orders = std::make_unique<List>();
+    current = 0;
+    oem = setting_int(SET_OEMTOANSI);
+}
+
+dbf::~dbf() { close(); }
+
+int dbf::open(int writable) {
+    if (is_open) return 1;
+    if (!table_file || path.empty()) return 0;
+    const std::uint32_t access = writable ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    const std::uint32_t share = writable ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+    if (!table_file->open(access, share, OPEN_ALWAYS, open_flags)) return 0;
+
+    unsigned char bytes[header_size] = {};
+    const bool read = read_at(*table_file, 0, bytes, header_size);
+    header = decode_header(bytes);
+    bool opened = read && (header.version == version_plain || header.version == version_memo);
+    if (opened && header.version == version_memo) {
+        memo_path = existing_in_any_case(memo_path);
+        memo_file->attach(memo_path.c_str());
+        opened = memo_file->open(access, share, OPEN_ALWAYS, open_flags);
+    }
+    if (opened && !load_structure()) {
+        memo_file->close();
+        opened = false;
+    }
+    if (!opened) {
+        table_file->close();
+        header = {};
+        return 0;
+    }
+    if (header.version == version_memo) memo_text = std::make_unique<char[]>(memo_text_size);
+    is_open = 1;
+    if (header.record_count > 0) {
+        go_top();
+    } else {
+        std::memset(record.get(), 0, static_cast<std::size_t>(header.record_length) + 1);
+        current = 0;
+        at_eof = at_bof = 1;
+    }
+    return 1;
+}
+
+// Reads the descriptors and lays out the record. Refuses a header whose
+// numbers would put fields outside the record or the descriptors outside
+// the file.
+bool dbf::load_structure() {
+    const int header_length = header.header_length;
+    const int length = header.record_length;
+    const std::uint32_t size = table_file->file_length();
+    if (size == INVALID_FILE_SIZE || header_length < smallest_header_length ||
+        static_cast<std::uint32_t>(header_length) > size || length < 2)
+        return false;
+    const int n = (header_length - header_size) / descriptor_size;
+    auto read_descriptors = std::make_unique<unsigned char[]>(static_cast<std::size_t>(n) * descriptor_size);
+    if (!read_at(*table_file, header_size, read_descriptors.get(),
+                 static_cast<std::uint32_t>(n) * descriptor_size))
+        return false;
+
+    auto field_offsets = std::make_unique<int[]>(static_cast<std::size_t>(n) + 1);
+    std::vector<std::unique_ptr<char[]>> texts;
+    field_offsets[0] = 1;
+    int end = 1;
+    for (int i = 0; i < n; ++i) {
+        unsigned char* d = read_descriptors.get() + static_cast<std::size_t>(i) * descriptor_size;
+        if (descriptor_type(d) == 'D') put_u16(d + length_offset, date_width);
+        const int width = descriptor_width(d);
+        const bool numeric = descriptor_type(d) == 'N';
+        if (width > (numeric ? numeric_width_limit : width_limit)) return false;
+        texts.push_back(std::make_unique<char[]>(numeric ? numeric_width_limit + 1 : width + 1));
+        end += width;
+        field_offsets[i + 1] = i < n - 1 ? end : field_offsets[i];
+    }
+    if (end > length) return false;
+
+    const auto record_size = static_cast<std::size_t>(length) + 1;
+    descriptors = std::move(read_descriptors);
+    offsets = std::move(field_offsets);
+    values = std::move(texts);
+    record = std::make_unique<char[]>(record_size);
+    step_buffer_ = std::make_unique<char[]>(record_size);
+    record_text_ = std::make_unique<char[]>(record_size);
+    blank = std::make_unique<char[]>(record_size);
+    std::memset(blank.get(), live_flag, static_cast<std::size_t>(length));
+    blank[length] = '\0';
+    field_count.value = static_cast<std::int16_t>(n);
+    loaded_ = 0;
+    return true;
+}
+
+void dbf::release_structure() {
+    descriptors.reset();
+    offsets.reset();
+    record.reset();
+    blank.reset();
+    step_buffer_.reset();
+    record_text_.reset();
+    field_count.value = 0;
+}
+
+int dbf::open_or_create() {
+    if (!path_exists(path.c_str())) {
+        const table_def* def = table_definition(definition_number);
+        if (!def || !def->fields) return 0;
+        int count = 0;
+        while (def->fields[count].type != '\0') ++count;
+        create(def->fields, count);
+    }
+    return open(1);
+}
+
+int dbf::create(const field_def* fields, int count) {
+    if (!fields || count < 1 || count > field_limit || path.empty()) return 0;
+    table_header h;
+    const bool memo = has_memo_field(fields, count);
+    h.version = memo ? version_memo : version_plain;
+    const platform::local_time today = platform::local_now();
+    h.update_year = static_cast<std::uint8_t>(today.year % 100);
+    h.update_month = static_cast<std::uint8_t>(today.month);
+    h.update_day = static_cast<std::uint8_t>(today.day);
+    h.header_length = static_cast<std::int16_t>(header_size * (count + 1) + 2);
+    int length = 1;
+    for (int i = 0; i < count; ++i) length += fields[i].width;
+    h.record_length = static_cast<std::int16_t>(length);
+
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(header_size) * (count + 1));
+    encode_header(h, bytes.data());
+    std::uint32_t displacement = 1;
+    for (int i = 0; i < count; ++i) {
+        encode_descriptor(fields[i], displacement, bytes.data() + header_size * (i + 1));
+        displacement += fields[i].width % 256u;
+    }
+
+    files table(path.c_str(), line_size);
+    if (!table.open(GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL) ||
+        !write_whole(table, bytes.data(), static_cast<std::uint32_t>(bytes.size())))
+        return 0;
+    if (memo) {
+        // A memo file of another letter case is the one Windows would
+        // replace.
+        files memo_out(existing_in_any_case(memo_path).c_str(), line_size);
+        unsigned char block[block_size] = {};
+        put_u32(block, 1);
+        block[memo_version_offset] = memo_version;
+        if (!memo_out.open(GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL) ||
+            !write_whole(memo_out, block, block_size))
+            return 0;
+    }
+    if (!write_whole(table, terminator, sizeof terminator)) return 0;
+    if (!table.close()) return 0;
+    log_message(("Database file create : " + path).c_str());
+    return 1;
+}
+
+int dbf::close() {
+    values.clear();
+    if (!table_file) return 1;
+    memo_file.reset();
+    table_file.reset();
+    path.clear();
+    memo_path.clear();
+    memo_text.reset();
+    std::memset(alias, 0, sizeof alias);
+    orders.reset();
+    if (is_open) release_structure();
+    at_eof = at_bof = 0;
+    is_open = 0;
+    file_locked = 0;
+    lock_length = 0;
+    return 1;
+}
+
+int dbf::remove_file(const char* file_path) { return file_path && platform::delete_file(file_path) ? 1 : 0; }
+
+}  // namespace velkor

@@ -1,0 +1,72 @@
+// Helpers of the table engine's tests: tables made by the engine, table files
+// put together byte by byte, and the bytes of what the engine wrote.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbase/dbf.h"
+#include "tests/support/test_support.h"
+#include "text/settings.h"
+
+namespace velkor::test {
+
+// Little-endian integers and padding, for expected bytes.
+std::string le16(std::uint16_t v);
+std::string le32(std::uint32_t v);
+std::string zeros(std::size_t n);
+// The text and NUL bytes up to `size`.
+std::string padded(std::string_view text, std::size_t size);
+
+// One descriptor as a table file holds it.
+struct descriptor_spec {
+    std::string name;
+    char type;
+    int length;       // the length byte (bytes 16-17 together for other types, see wide)
+    int decimals;     // byte 17
+    bool wide = false;  // length as a 16-bit width over bytes 16-17
+};
+std::string descriptor_bytes(const descriptor_spec& d, std::uint32_t displacement);
+
+// A whole table file: header, descriptors, terminator (one or two bytes),
+// then the given record bytes and whatever follows them.
+struct table_image {
+    unsigned char version = 0x03;
+    std::int32_t record_count = 0;
+    int header_length = -1;  // -1: what the descriptors and terminator need
+    int record_length = -1;  // -1: 1 + the widths
+    std::vector<descriptor_spec> fields;
+    int terminator_bytes = 2;
+    std::string records;
+    std::string bytes() const;
+};
+
+// The fixture of the engine's suites: a scratch folder, and the settings
+// put back after each test.
+class DbfTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset_settings(); }
+    void TearDown() override { reset_settings(); }
+
+    std::string path(std::string_view name) const { return dir.file(name); }
+    std::string file_bytes(std::string_view name) const { return read_file(dir.path() / std::string(name)); }
+    void put_file(std::string_view name, std::string_view bytes) const { write_file(dir.path() / std::string(name), bytes); }
+
+    // Creates the table with the engine; fails the test when it cannot.
+    std::string create(std::string_view name, const std::vector<field_def>& fields) const;
+    // Appends one record per row under the table lock: a text per field,
+    // memo fields through write_memo. The table must be open for writing.
+    static void append_rows(dbf& table, const std::vector<std::vector<std::string>>& rows);
+
+    scratch_dir dir;
+};
+
+// Fields of the usual test table: NAME C 10, QTY N 6.2, BORN D, OK L.
+std::vector<field_def> plain_fields();
+// The same and NOTE M.
+std::vector<field_def> memo_fields();
+
+}  // namespace velkor::test
