@@ -163,16 +163,22 @@ member_pipeline::job* member_pipeline::pick_job() {
 }
 
 // Opens the member's file, counted in open_ from before the call (under the
-// mutex, so that no more than max_open_ files are open).
+// mutex, so that no more than max_open_ files are open). A member whose file
+// cannot be opened is finished: the writer drops it, and the caller must not
+// touch it any more.
 bool member_pipeline::open_file(job& j) {
     const bool ok = j.member.input.open(platform::path_in_any_case(j.path.c_str()).c_str(), arc_stream::access::read);
-    const std::lock_guard<std::mutex> lock(mutex_);
-    j.open_done = true;
-    j.opened = ok;
-    if (!ok) {
-        j.file_open = false;
-        --open_;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        j.open_done = true;
+        j.opened = ok;
+        if (!ok) {
+            j.file_open = false;
+            j.finished = true;
+            --open_;
+        }
     }
+    output_ready_.notify_one();
     return ok;
 }
 
@@ -196,25 +202,22 @@ void member_pipeline::work() {
             j->file_open = true;
             ++open_;
         }
-        const bool opened = open_file(*j);
-        output_ready_.notify_one();
+        if (!open_file(*j)) continue;
         std::exception_ptr error;
         bool closed = false;
-        if (opened) {
-            job_output output(*this, *j);
-            try {
-                if (!own) own = std::make_unique<compressor>();
-                compress(*own, *j, output, &output);
-                // Only a member that is to be stored needs its file again.
-                if (!j->member.result.incompressible) {
-                    j->member.input.close();
-                    closed = true;
-                }
-            } catch (const stopped&) {
-                return;
-            } catch (...) {
-                error = std::current_exception();
+        job_output output(*this, *j);
+        try {
+            if (!own) own = std::make_unique<compressor>();
+            compress(*own, *j, output, &output);
+            // Only a member that is to be stored needs its file again.
+            if (!j->member.result.incompressible) {
+                j->member.input.close();
+                closed = true;
             }
+        } catch (const stopped&) {
+            return;
+        } catch (...) {
+            error = std::current_exception();
         }
         {
             const std::lock_guard<std::mutex> lock(mutex_);
