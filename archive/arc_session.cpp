@@ -32,12 +32,12 @@ private:
     arc_stream& stream_;
 };
 
-// Whether a file of that name exists, for an archive that could not be
-// opened: only a missing archive may be started anew by A.
-bool file_present(const char* path) {
+// Whether anything of that name exists, for an archive that could not be
+// opened: only a missing archive may be started anew by A, never one that
+// cannot be read nor a folder.
+bool name_taken(const char* path) {
     if (has_wildcard(path)) return false;
-    platform::dir_search search(path);
-    return search.found() && (search.entry().attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return platform::dir_search(path).found();
 }
 
 unsigned threads_for(unsigned asked) {
@@ -89,7 +89,7 @@ void arc_session::open_archive() {
     // was found by.
     archive_path_ = platform::path_in_any_case(argv_[2]);
     if (archive_.open(archive_path_.c_str(), arc_stream::access::read)) return;
-    if (command_ != 'A' || file_present(archive_path_.c_str())) arc_raise("Nem tudom megnyitni a fájlt 2"_w1250);
+    if (command_ != 'A' || name_taken(archive_path_.c_str())) arc_raise("Nem tudom megnyitni a fájlt 2"_w1250);
 }
 
 bool arc_session::repeated_argument(int i) const {
