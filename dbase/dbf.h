@@ -37,6 +37,11 @@ using record_filter = int (*)(dbf& table);
 // The filter of a new object: every record.
 int accept_every_record(dbf& table);
 
+// Whether a numeric field of that width and decimals holds the value as it
+// is rendered; put_field stores zero for a value that does not fit (too
+// wide, or not finite).
+bool number_fits(long double value, int width, int decimals);
+
 class dbf {
 public:
     // A number that callers read both as a field and as an operation
