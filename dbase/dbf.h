@@ -25,6 +25,7 @@
 
 #include "dbase/dbf_format.h"
 #include "dbase/dbf_hooks.h"
+#include "dbase/record_cache.h"
 #include "fileio/files.h"
 #include "values/list.h"
 
@@ -220,6 +221,8 @@ private:
     static bool write_at(files& file, std::int64_t offset, const void* bytes, std::uint32_t count);
     std::int64_t record_offset(std::int64_t k) const;
     std::int64_t read_record(std::int32_t k, char* buffer);
+    // A write into the table file, which the cache follows.
+    bool write_table(std::int64_t offset, const void* bytes, std::uint32_t count);
 
     // The moves, without clearing read_failed_ (the public ones do).
     bool step(int d);
@@ -232,6 +235,10 @@ private:
     int field_width(int i) const;
     bool write_new_blocks(int i, const std::string& stored);
 
+    // While the table lock is held: the table's bytes as read or written,
+    // and whether header.record_count is the count on disk.
+    record_cache cache_;
+    bool count_known_ = false;
     int read_failed_ = 0;
     std::int32_t loaded_ = 0;               // the record whose bytes the buffer holds
     std::unique_ptr<char[]> step_buffer_;   // a record read before it becomes current

@@ -35,6 +35,10 @@ int dbf::lock_file() {
         lock_length = 0;
         return 0;
     }
+    // Others may have appended while the table was not locked: what is
+    // cached from now on starts from the disk.
+    cache_.clear();
+    count_known_ = false;
     file_locked = 1;
     return 1;
 }
@@ -43,6 +47,8 @@ int dbf::unlock() {
     const int result = table_file ? table_file->unlock(lock_offset, lock_length) : 0;
     lock_length = 0;
     file_locked = 0;
+    cache_.clear();
+    count_known_ = false;
     return result;
 }
 

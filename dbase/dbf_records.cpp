@@ -18,21 +18,23 @@ using namespace dbase_format;
 // its count back, so the header never counts a record the file lacks.
 int dbf::append_blank() {
     if (!is_open || !file_locked) return 0;
-    unsigned char bytes[4];
-    if (!read_at(*table_file, record_count_offset, bytes, sizeof bytes)) return 0;
-    const auto old_count = static_cast<std::int32_t>(get_u32(bytes));
+    // The count on disk: read afresh unless the table lock has kept it known.
+    record_count();
+    if (!count_known_) return 0;  // it could not be read
+    const std::int32_t old_count = header.record_count;
     if (old_count < 0 || old_count == INT32_MAX) return 0;  // no place for another one
     const std::int32_t new_count = old_count + 1;
     const auto length = static_cast<std::uint32_t>(header.record_length);
 
+    unsigned char bytes[4];
     put_u32(bytes, static_cast<std::uint32_t>(new_count));
-    if (!write_at(*table_file, record_count_offset, bytes, sizeof bytes)) {
-        header.record_count = old_count;
+    if (!write_table(record_count_offset, bytes, sizeof bytes)) {
+        count_known_ = false;  // part of it may be on the disk
         return 0;
     }
-    if (!write_at(*table_file, record_offset(new_count), blank.get(), length)) {
+    if (!write_table(record_offset(new_count), blank.get(), length)) {
         put_u32(bytes, static_cast<std::uint32_t>(old_count));
-        write_at(*table_file, record_count_offset, bytes, sizeof bytes);
+        count_known_ = write_table(record_count_offset, bytes, sizeof bytes);
         header.record_count = old_count;
         return 0;
     }
@@ -77,10 +79,7 @@ int dbf::recall() {
 // its place would lie inside the header.
 int dbf::write_record() {
     if (!is_open || current < 1 || !may_write()) return 0;
-    return write_at(*table_file, record_offset(current), record.get(),
-                    static_cast<std::uint32_t>(header.record_length))
-               ? 1
-               : 0;
+    return write_table(record_offset(current), record.get(), static_cast<std::uint32_t>(header.record_length)) ? 1 : 0;
 }
 
 }  // namespace velkor
