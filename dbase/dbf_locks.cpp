@@ -35,10 +35,6 @@ int dbf::lock_file() {
         lock_length = 0;
         return 0;
     }
-    // Others may have appended while the table was not locked: what is
-    // cached from now on starts from the disk.
-    cache_.clear();
-    count_known_ = false;
     file_locked = 1;
     return 1;
 }
@@ -47,6 +43,7 @@ int dbf::unlock() {
     const int result = table_file ? table_file->unlock(lock_offset, lock_length) : 0;
     lock_length = 0;
     file_locked = 0;
+    // Others may write from now on: the next table lock starts from the disk.
     cache_.clear();
     count_known_ = false;
     return result;
