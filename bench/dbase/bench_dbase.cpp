@@ -15,13 +15,9 @@
 //     build/native/bench/dbase/bench_dbase [RECORDS]     (default 100,000)
 //
 // Each engine figure is the best of three runs; python3-dbf runs once.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,10 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_process.h"
 #include "bench/timing.h"
 #include "dbase/dbf.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace velkor;
@@ -113,47 +108,20 @@ int engine_operation(const std::string& operation, const char* path, int records
     return 0;
 }
 
+// A child's run: its wall time and peak memory, and the seconds it printed
+// (its own timing of the operation).
 struct run_result {
-    double seconds;     // wall time of the whole process
-    double reported;    // what the process printed (its own timing), or 0
-    long peak_kib;      // its peak resident memory
+    double seconds;
+    double reported;
+    long peak_kib;
 };
 
-// Runs a program with standard output to `out`, sampling its peak memory
-// (VmHWM) until it ends.
 run_result run(const std::vector<std::string>& args, const std::string& out) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot run %s\n", argv[0]);
-        std::exit(1);
-    }
-    int status = 0;
-    long peak = 0;
-    const std::string status_file = "/proc/" + std::to_string(pid) + "/status";
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        std::ifstream in(status_file);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("VmHWM:", 0) == 0) peak = std::max(peak, std::strtol(line.c_str() + 6, nullptr, 10));
-        usleep(200);
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s %s failed\n", argv[0], args.size() > 1 ? args[1].c_str() : "");
-        std::exit(1);
-    }
+    const bench::child_result r = bench::run_child(args, out);
     std::ifstream printed(out);
     double reported = 0;
     printed >> reported;
-    return {seconds, reported, peak};
+    return {r.seconds, reported, r.peak_kib};
 }
 
 struct best {

@@ -240,13 +240,20 @@ private:
         return done;
     }
 
-    int append() {
-        std::vector<assignment> values;
+    // The NAME=VALUE operands from `from` on, checked against the fields of
+    // the table, which is opened for writing.
+    int open_with_values(dbf& table, std::size_t from, std::vector<assignment>& values) {
         std::string error;
-        if (!to_ansi_values(values, 1, error)) return fail(bad_usage, error);
-        dbf table(path_.c_str());
+        if (!to_ansi_values(values, from, error)) return fail(bad_usage, error);
         if (const int status = open(table, true)) return status;
         if (!resolve(table, values, error)) return fail(bad_usage, error);
+        return done;
+    }
+
+    int append() {
+        std::vector<assignment> values;
+        dbf table(path_.c_str());
+        if (const int status = open_with_values(table, 1, values)) return status;
         if (!keep_trying(time_, [&] { return table.lock_file() == 1; })) return locked("the table");
         int status = refused;
         if (table.append_blank()) {
@@ -263,7 +270,7 @@ private:
         return status;
     }
 
-    using change = int (command::*)(dbf&, std::int32_t);
+    using change = int (command::*)(dbf&, const std::vector<assignment>&);
 
     // update, delete and recall: one record, under its record lock.
     int change_record(change what) {
@@ -272,12 +279,8 @@ private:
             return fail(bad_usage, "RECNO is a record number, not " + recno);
         const long long number = std::atoll(recno.c_str());
         std::vector<assignment> values;
-        std::string error;
-        if (!to_ansi_values(values, 2, error)) return fail(bad_usage, error);
         dbf table(path_.c_str());
-        if (const int status = open(table, true)) return status;
-        if (!resolve(table, values, error)) return fail(bad_usage, error);
-        values_ = values;
+        if (const int status = open_with_values(table, 2, values)) return status;
         if (number < 1 || number > table.record_count())
             return fail(refused, "no record " + recno + " (the table has " + std::to_string(table.record_count()) + ")");
         const auto k = static_cast<std::int32_t>(number);
@@ -285,19 +288,19 @@ private:
         if (!keep_trying(time_, [&] { return table.lock_record() == 1; })) return locked("record " + recno);
         // Read again under the lock: another process may have changed it.
         table.skip(0);
-        const int status = table.record_number() == k ? (this->*what)(table, k) : fail(refused, "record " + recno + " moved");
+        const int status = table.record_number() == k ? (this->*what)(table, values) : fail(refused, "record " + recno + " moved");
         table.unlock();
         return status;
     }
 
-    int update(dbf& table, std::int32_t) { return store(table, values_); }
+    int update(dbf& table, const std::vector<assignment>& values) { return store(table, values); }
 
-    int mark_deleted(dbf& table, std::int32_t) {
+    int mark_deleted(dbf& table, const std::vector<assignment>&) {
         if (table.is_deleted()) return done;
         return table.delete_record() ? done : fail(refused, "the record was not written");
     }
 
-    int recall(dbf& table, std::int32_t) {
+    int recall(dbf& table, const std::vector<assignment>&) {
         if (!table.is_deleted()) return done;
         return table.recall() ? done : fail(refused, "the record was not written");
     }
@@ -307,7 +310,6 @@ private:
     output& err_;
     deadline time_;
     std::string path_;
-    std::vector<assignment> values_;
 };
 
 }  // namespace
