@@ -73,6 +73,16 @@ public:
     // On success the first visible record is current. 1 also when already
     // open; 0 on failure, with the files closed again.
     int open(int writable);
+    // Why the last open failed, for callers that tell a table that is not
+    // one from a table that another process holds for a moment.
+    enum class open_failure {
+        none,
+        table_file,   // the file did not open (no access, or another handle's sharing)
+        unreadable,   // its header could not be read (locked by another handle)
+        not_a_table,  // too short, another version, or a header that does not fit the file
+        memo_file,    // the memo file did not open
+    };
+    open_failure why_not_open() const { return open_failure_; }
     // Creates the table from its definition when no file is at the path,
     // then open(1).
     int open_or_create();
@@ -213,7 +223,7 @@ public:
 private:
     void build(const char* table_path);
     int open_files(int writable);
-    bool load_structure();
+    open_failure load_structure();
     void release_structure();
 
     // Reading and writing at a place in a file.
@@ -239,6 +249,7 @@ private:
     // and whether header.record_count is the count on disk.
     record_cache cache_;
     bool count_known_ = false;
+    open_failure open_failure_ = open_failure::none;
     int read_failed_ = 0;
     std::int32_t loaded_ = 0;               // the record whose bytes the buffer holds
     std::unique_ptr<char[]> step_buffer_;   // a record read before it becomes current
