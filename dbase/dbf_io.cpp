@@ -24,8 +24,8 @@ bool reachable(const files& file, std::int64_t offset, std::uint32_t count) {
 
 bool dbf::read_at(files& file, std::int64_t offset, void* bytes, std::uint32_t count) {
     std::uint32_t got = 0;
-    return reachable(file, offset, count) && platform::file_read_at(file.handle, static_cast<std::uint64_t>(offset), bytes, count, &got) &&
-           got == count;
+    return reachable(file, offset, count) &&
+           platform::file_read_at(file.handle, static_cast<std::uint64_t>(offset), bytes, count, &got) && got == count;
 }
 
 bool dbf::write_at(files& file, std::int64_t offset, const void* bytes, std::uint32_t count) {
@@ -52,7 +52,8 @@ std::int64_t dbf::read_record(std::int32_t k, char* buffer) {
         return cache_.copy(offset, buffer, length);
     }
     std::uint32_t got = 0;
-    if (!platform::file_read_at(table_file->handle, static_cast<std::uint64_t>(offset), buffer, length, &got)) return -1;
+    if (!platform::file_read_at(table_file->handle, static_cast<std::uint64_t>(offset), buffer, length, &got))
+        return -1;
     return got;
 }
 

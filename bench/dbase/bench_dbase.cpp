@@ -136,7 +136,8 @@ struct best {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--operation") return engine_operation(argv[2], argv[3], std::atoi(argv[4]));
+    if (argc == 5 && std::string(argv[1]) == "--operation")
+        return engine_operation(argv[2], argv[3], std::atoi(argv[4]));
     const int records = argc > 1 ? std::atoi(argv[1]) : 100000;
     const fs::path dir = fs::temp_directory_path() / ("velkor-bench-dbase-" + std::to_string(getpid()));
     fs::create_directories(dir);

@@ -218,7 +218,8 @@ public:
     bool read_at(file_handle file, std::uint64_t offset, void* buffer, std::uint32_t count,
                  std::uint32_t* done) override {
         *done = 0;
-        if (!file || !file->regular || offset > 0xFFFFFFFEu) return file_system::read_at(file, offset, buffer, count, done);
+        if (!file || !file->regular || offset > 0xFFFFFFFEu)
+            return file_system::read_at(file, offset, buffer, count, done);
         if (!file->readable) return false;
         if (count == 0) return true;
         if (kept_from(*file, static_cast<off_t>(offset), count)) return false;
@@ -228,7 +229,8 @@ public:
     bool write_at(file_handle file, std::uint64_t offset, const void* buffer, std::uint32_t count,
                   std::uint32_t* done) override {
         *done = 0;
-        if (!file || !file->regular || offset > 0xFFFFFFFEu) return file_system::write_at(file, offset, buffer, count, done);
+        if (!file || !file->regular || offset > 0xFFFFFFFEu)
+            return file_system::write_at(file, offset, buffer, count, done);
         if (!file->writable) return false;
         if (count == 0) return true;
         if (kept_from(*file, static_cast<off_t>(offset), count)) return false;

@@ -165,7 +165,8 @@ TEST_F(Records, DeleteAndRecall) {
 }
 
 // An object built from a table definition wipes what it deletes.
-const field_def definition_fields[] = {{"NAME", 'C', 4, 0, "Név"}, {"AGE", 'N', 3, 0, "Kor"}, {"", '\0', 0, 0, nullptr}};
+const field_def definition_fields[] = {
+    {"NAME", 'C', 4, 0, "Név"}, {"AGE", 'N', 3, 0, "Kor"}, {"", '\0', 0, 0, nullptr}};
 const int definition_keys[] = {0, -1};
 const table_def people = {"PEOPLEDB", "people.dbf", "PEOPLE_ALIAS_LONGER", definition_fields, definition_keys};
 const table_def* one_definition(int number) { return number == 7 ? &people : nullptr; }

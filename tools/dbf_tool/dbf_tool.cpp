@@ -76,10 +76,12 @@ private:
 
 class command {
 public:
-    command(const command_line& line, output& out, output& err) : line_(line), out_(out), err_(err), time_(line.wait_seconds) {}
+    command(const command_line& line, output& out, output& err)
+        : line_(line), out_(out), err_(err), time_(line.wait_seconds) {}
 
     int run() {
-        if (!to_ansi(line_.operands[0], path_)) return fail(bad_usage, "the table's name has a character that Windows-1250 lacks");
+        if (!platform::utf8_to_ansi_exactly(line_.operands[0], path_))
+            return fail(bad_usage, "the table's name has a character that Windows-1250 lacks");
         const std::string& c = line_.command;
         if (c == "create") return create();
         if (!file_exists(path_)) return fail(refused, line_.operands[0] + ": no such file, or it cannot be read");
@@ -125,7 +127,7 @@ private:
     bool to_ansi_values(std::vector<assignment>& out, std::size_t from, std::string& error) {
         for (std::size_t i = from; i < line_.operands.size(); ++i) {
             std::string text;
-            if (!to_ansi(line_.operands[i], text)) {
+            if (!platform::utf8_to_ansi_exactly(line_.operands[i], text)) {
                 error = line_.operands[i] + " has a character that Windows-1250 lacks";
                 return false;
             }
@@ -202,7 +204,8 @@ private:
         std::vector<std::string> specs;
         for (std::size_t i = 1; i < line_.operands.size(); ++i) {
             std::string spec;
-            if (!to_ansi(line_.operands[i], spec)) return fail(bad_usage, line_.operands[i] + " has a character that Windows-1250 lacks");
+            if (!platform::utf8_to_ansi_exactly(line_.operands[i], spec))
+                return fail(bad_usage, line_.operands[i] + " has a character that Windows-1250 lacks");
             specs.push_back(spec);
         }
         std::vector<field_def> fields;
@@ -235,7 +238,8 @@ private:
                     return written == 1 || !memo_header_busy(table);
                 }))
                 return locked("the memo file");
-            if (!written) return fail(refused, "the memo text of " + platform::ansi_to_utf8(a.name) + " was not written");
+            if (!written)
+                return fail(refused, "the memo text of " + platform::ansi_to_utf8(a.name) + " was not written");
         }
         return done;
     }
@@ -282,13 +286,15 @@ private:
         dbf table(path_.c_str());
         if (const int status = open_with_values(table, 2, values)) return status;
         if (number < 1 || number > table.record_count())
-            return fail(refused, "no record " + recno + " (the table has " + std::to_string(table.record_count()) + ")");
+            return fail(refused,
+                        "no record " + recno + " (the table has " + std::to_string(table.record_count()) + ")");
         const auto k = static_cast<std::int32_t>(number);
         if (!move(table, [&] { table.go_to(k); })) return locked("record " + recno);
         if (!keep_trying(time_, [&] { return table.lock_record() == 1; })) return locked("record " + recno);
         // Read again under the lock: another process may have changed it.
         table.skip(0);
-        const int status = table.record_number() == k ? (this->*what)(table, values) : fail(refused, "record " + recno + " moved");
+        const int status =
+            table.record_number() == k ? (this->*what)(table, values) : fail(refused, "record " + recno + " moved");
         table.unlock();
         return status;
     }

@@ -96,13 +96,6 @@ std::string shown(const std::string& ansi) { return platform::ansi_to_utf8(ansi)
 
 }  // namespace
 
-bool to_ansi(std::string_view utf8, std::string& ansi) {
-    ansi = platform::utf8_to_ansi(utf8);
-    // Every character the code page has comes back as it was; the others
-    // (and broken UTF-8) came in as '?'.
-    return platform::ansi_to_utf8(ansi) == utf8;
-}
-
 bool parse_field(const std::string& spec, field_def& field, std::string& error) {
     const std::vector<std::string> parts = split(spec, ':');
     error = "field " + shown(spec) + ": ";

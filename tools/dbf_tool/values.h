@@ -12,10 +12,6 @@
 
 namespace velkor::dbf_tool {
 
-// The UTF-8 text in Windows-1250. False when it holds a character that
-// Windows-1250 does not have, or is not UTF-8.
-bool to_ansi(std::string_view utf8, std::string& ansi);
-
 // NAME:TYPE[:WIDTH[:DECIMALS]] as a field of a new table, with the widths
 // and limits that a table must keep to be opened. False and a message
 // otherwise.
