@@ -1,5 +1,6 @@
 #include "archive/arc_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -131,27 +132,42 @@ void arc_session::add_named_files() {
     done_ = count_ == 0 || !archive_.is_open();
 }
 
-// The same, with the files opened and compressed ahead of the writer. The
-// arguments are decided on in the same order, so an argument emptied because
-// its file could not be opened is no longer a repeat of a later one here
-// either.
+// The same, with the files compressed ahead of the writer. The arguments are
+// decided on in the same order: one that repeats an argument still queued
+// waits for that one's fate, because an argument whose file cannot be
+// opened is emptied and no longer repeated by a later one.
 void arc_session::add_named_files_ahead() {
+    std::deque<int> queued;
     int next = 3;
     const auto queue_more = [&] {
         while (next < argc_ && !pipeline_->full()) {
-            const int i = next++;
-            if (repeated_argument(i)) continue;
-            arc_stream input;
-            if (std::strlen(argv_[i]) <= static_cast<std::size_t>(arc_max_name) && open_input(input, argv_[i]))
-                pipeline_->submit(argv_[i], std::move(input));
-            else
+            const int i = next;
+            bool repeated = false, undecided = false;
+            for (int j = 3; j < i; ++j) {
+                if (std::strcmp(argv_[i], argv_[j]) != 0) continue;
+                if (std::find(queued.begin(), queued.end(), j) != queued.end()) undecided = true;
+                else repeated = true;
+            }
+            if (!repeated && undecided) return;
+            ++next;
+            if (repeated) continue;
+            if (std::strlen(argv_[i]) > static_cast<std::size_t>(arc_max_name)) {
                 argv_[i][0] = 0;
+                continue;
+            }
+            pipeline_->submit(argv_[i], argv_[i]);
+            queued.push_back(i);
         }
     };
     queue_more();
-    while (!pipeline_->empty()) {
-        write_queued_member();
-        ++count_;
+    while (!queued.empty()) {
+        if (pipeline_->open_front()) {
+            write_queued_member();
+            ++count_;
+        } else {
+            argv_[queued.front()][0] = 0;
+        }
+        queued.pop_front();
         queue_more();
     }
 }
@@ -206,10 +222,10 @@ void arc_session::walk_members() {
 bool arc_session::replace_member() {
     if (pipeline_) {
         if (!plan_.empty()) {
-            const planned_member planned = std::move(plan_.front());
+            const std::string planned = std::move(plan_.front());
             plan_.pop_front();
-            if (planned.name == header_.name) {
-                if (!planned.queued) return false;
+            if (planned == header_.name) {
+                if (!pipeline_->open_front()) return false;
                 arc_skip_data(archive_, header_);
                 write_queued_member();
                 return true;
@@ -220,21 +236,19 @@ bool arc_session::replace_member() {
     return add(true) != 0;
 }
 
-// Reads ahead in the archive for members that R replaces and queues their
-// files. A header the scout cannot read ends its work: the walk will come to
-// it and report it in its turn.
+// Reads ahead in the archive for members that R replaces and queues them. A
+// header the scout cannot read ends its work: the walk will come to it and
+// report it in its turn.
 void arc_session::plan_replacements() {
     try {
-        while (!scout_done_ && plan_.size() < 2 * std::size_t{threads_} && !pipeline_->full()) {
+        while (!scout_done_ && !pipeline_->full()) {
             if (!arc_read_header(scout_, scout_header_)) {
                 scout_done_ = true;
                 break;
             }
             if (arc_search(scout_header_.name, argc_, argv_)) {
-                arc_stream input;
-                const bool opened = open_input(input, scout_header_.name);
-                if (opened) pipeline_->submit(scout_header_.name, std::move(input));
-                plan_.push_back({scout_header_.name, opened});
+                pipeline_->submit(scout_header_.name, scout_header_.name);
+                plan_.push_back(scout_header_.name);
             }
             arc_skip_data(scout_, scout_header_);
         }
@@ -268,7 +282,7 @@ int arc_session::add(bool replace) {
     member_input reader(input);
     archive_sink sink(new_archive_.stream());
     const compression packed = own_compressor().compress_member(reader, sink, options_.progress);
-    end_member(place, input, packed, reader.size(), reader.crc());
+    end_member(place, input, input.failed(), packed, reader.size(), reader.crc());
     return 1;
 }
 
@@ -279,7 +293,7 @@ void arc_session::write_queued_member() {
     const member_place place = begin_member();
     archive_sink sink(new_archive_.stream());
     const std::unique_ptr<compressed_member> member = pipeline_->next(sink, options_.progress);
-    end_member(place, member->input, member->result, member->size, member->crc);
+    end_member(place, member->input, member->read_failed, member->result, member->size, member->crc);
 }
 
 // Puts the current name into the name field and writes the header once as a
@@ -299,10 +313,10 @@ arc_session::member_place arc_session::begin_member() {
 // After the compression: stores the file instead when it did not compress,
 // and writes the final header over the placeholder. A file that could not
 // be read to its end is an error, never a shorter member.
-void arc_session::end_member(const member_place& place, arc_stream& input, const compression& packed,
-                             std::uint32_t size, std::uint16_t crc) {
+void arc_session::end_member(const member_place& place, arc_stream& input, bool read_failed,
+                             const compression& packed, std::uint32_t size, std::uint16_t crc) {
     arc_stream& out = new_archive_.stream();
-    if (input.failed()) arc_raise("Olvasási hiba!"_w1250);
+    if (read_failed) arc_raise("Olvasási hiba!"_w1250);
     header_.compressed_size = packed.compressed_size;
     header_.uncompressed_size = size;
     header_.file_crc = crc;

@@ -43,11 +43,6 @@ private:
         std::uint32_t header_pos;
         std::uint32_t data_pos;
     };
-    // A member of R that was looked at ahead of the walk.
-    struct planned_member {
-        std::string name;
-        bool queued;  // its file opened and went to the pipeline
-    };
 
     void parse_command();
     void open_archive();
@@ -64,8 +59,8 @@ private:
     int add(bool replace);
     void write_queued_member();
     member_place begin_member();
-    void end_member(const member_place& place, arc_stream& input, const compression& packed, std::uint32_t size,
-                    std::uint16_t crc);
+    void end_member(const member_place& place, arc_stream& input, bool read_failed, const compression& packed,
+                    std::uint32_t size, std::uint16_t crc);
     void store(arc_stream& input);
     void extract(bool to_file);
     compressor& own_compressor();
@@ -88,7 +83,7 @@ private:
     arc_stream scout_;  // R: a second reader that finds the members to replace ahead
     arc_header scout_header_;
     bool scout_done_ = true;
-    std::deque<planned_member> plan_;
+    std::deque<std::string> plan_;  // the names of the members it queued
 
     std::unique_ptr<compressor> compressor_;
     std::unique_ptr<member_pipeline> pipeline_;  // last, so it stops first

@@ -128,6 +128,12 @@ std::uint32_t arc_stream::tell() const {
     return writing_ ? file_pos_ + static_cast<std::uint32_t>(end_) : file_pos_ - static_cast<std::uint32_t>(end_ - begin_);
 }
 
+std::uint32_t arc_stream::size() const {
+    if (!file_) return 0;
+    const std::uint32_t size = platform::file_size(file_);
+    return size == INVALID_FILE_SIZE ? 0 : size;
+}
+
 bool arc_stream::move_file_to(std::uint32_t position) {
     const std::uint32_t first = std::min(position, largest_jump);
     if (platform::file_seek(file_, static_cast<std::int32_t>(first), FILE_BEGIN) != first) return fail();

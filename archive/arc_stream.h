@@ -45,6 +45,9 @@ public:
 
     // The position of the next byte read or written.
     std::uint32_t tell() const;
+    // The file's size as the file services tell it (written bytes still in
+    // the buffer not counted); 0 when they cannot.
+    std::uint32_t size() const;
     // Moves to a position from the start of the file, or by a distance
     // forward, or to the end. False (and failed) when the file services
     // refuse it.

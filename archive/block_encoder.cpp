@@ -1,8 +1,10 @@
 #include "archive/block_encoder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "archive/member_io.h"
 #include "platform/w1250.h"
@@ -254,7 +256,53 @@ int block_encoder::build_tree(int n, std::uint16_t* freq, std::uint8_t* len) {
     return root;
 }
 
+namespace {
+
+// Limits the lengths of a complete code to arc_max_code bits so that the code
+// stays complete, for the blocks where the one adjustment of assign_codes
+// leaves space over. The method of deflate encoders, on the number of codes
+// of each length: the lengths beyond the limit are cut to it, which fills
+// the code space by less than one slot of the limit's length per code cut
+// more than it holds. Then, one slot at a time, the longest code shorter
+// than the limit moves down one level and a code of the limit's length
+// moves up beside it; each such step gives back exactly one slot. The
+// lengths are then handed out again, the shortest to the codes that were
+// shortest (a Huffman tree never gives a rarer symbol a shorter code).
+// Lengths of no complete code are left to fail in assign_codes.
+void limit_lengths(int n, std::uint8_t* len) {
+    int count[arc_max_code + 1] = {};
+    long excess = -(1L << arc_max_code);  // the slots taken beyond a full code
+    for (int k = 0; k < n; ++k) {
+        if (len[k] == 0) continue;
+        const int l = len[k] < arc_max_code ? len[k] : arc_max_code;
+        ++count[l];
+        excess += 1L << (arc_max_code - l);
+    }
+    for (; excess > 0; --excess) {
+        int b = arc_max_code - 1;
+        while (b > 0 && count[b] == 0) --b;
+        if (b == 0 || count[arc_max_code] == 0) return;
+        --count[b];
+        count[b + 1] += 2;
+        --count[arc_max_code];
+    }
+    if (excess < 0) return;
+    std::vector<int> order;
+    for (int k = 0; k < n; ++k)
+        if (len[k] != 0) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return len[a] < len[b]; });
+    int l = 1;
+    for (const int k : order) {
+        while (count[l] == 0) ++l;
+        --count[l];
+        len[k] = static_cast<std::uint8_t>(l);
+    }
+}
+
+}  // namespace
+
 void assign_codes(int n, std::uint8_t* len, std::uint16_t* code) {
+    std::vector<std::uint8_t> tree_lengths;  // kept for limit_lengths
     for (int pass = 1;; ++pass) {
         std::uint16_t v = 0;
         int bits = 1;
@@ -267,7 +315,16 @@ void assign_codes(int n, std::uint8_t* len, std::uint16_t* code) {
             if (v == static_cast<std::uint16_t>(bits < 16 ? 1u << bits : 0u)) break;
         }
         if (bits <= arc_max_code) return;
-        if (pass == 2) arc_raise("Belső hiba."_w1250);
+        if (pass == 3) arc_raise("Belső hiba."_w1250);
+        if (pass == 2) {
+            // The adjustment left space over: the tree's lengths are limited
+            // the other way. Every code the adjustment completes stays as it
+            // makes it.
+            std::copy(tree_lengths.begin(), tree_lengths.end(), len);
+            limit_lengths(n, len);
+            continue;
+        }
+        tree_lengths.assign(len, len + n);
 
         std::uint16_t counter = 0;
         for (int k = n - 1; k >= 0; --k)

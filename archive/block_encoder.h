@@ -92,8 +92,9 @@ private:
     unsigned out_len_ = 0;
 };
 
-// Canonical codes for the lengths, limited to 16 bits; raises "Belső hiba."
-// when one adjustment cannot make them fit.
+// Canonical codes for the lengths, limited to 16 bits: by one adjustment,
+// or when that leaves space over by limiting the lengths anew. Raises
+// "Belső hiba." only for lengths that describe no complete code.
 void assign_codes(int n, std::uint8_t* len, std::uint16_t* code);
 
 }  // namespace velkor

@@ -1,28 +1,52 @@
 #include "archive/member_pipeline.h"
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <system_error>
 #include <utility>
 
 #include "archive/arc_progress.h"
 #include "archive/member_io.h"
+#include "platform/dir_search.h"
+#include "platform/temp_file.h"
 
 namespace velkor {
 
 namespace {
 
 constexpr std::size_t budget_per_worker = std::size_t{2} << 20;
+// A progress step held for later costs its place in the list.
+constexpr std::size_t step_cost = sizeof(std::size_t);
+// Queued members hold a name and a few counters each.
+constexpr std::size_t max_queued = 4096;
 
 // Thrown inside a worker's compression when the pipeline stops.
 struct stopped {};
+
+// The size of the file, to start the largest first; 0 when not found.
+std::uint64_t size_hint(const std::string& path) {
+    if (std::strpbrk(path.c_str(), "*?")) return 0;
+    const platform::dir_search search(path.c_str());
+    if (!search.found()) return 0;
+    return std::uint64_t{search.entry().size_high} << 32 | search.entry().size_low;
+}
 
 }  // namespace
 
 struct member_pipeline::job {
     compressed_member member;
-    // Filled by the worker, taken by the writer, both under the mutex:
+    std::string path;
+    std::uint64_t file_size = 0;
+    // Under the mutex:
+    bool started = false;    // by a worker, or by the writer itself
+    bool by_writer = false;
+    bool open_done = false;  // the file's open has been tried
+    bool opened = false;
+    bool file_open = false;  // counted in open_
     std::vector<unsigned char> bytes;  // compressed bytes not passed on yet
     std::vector<std::size_t> steps;    // per progress step, the count of `bytes` before it
+    std::size_t held = 0;              // this member's part of held_
     bool finished = false;
     std::exception_ptr error;
 };
@@ -34,38 +58,31 @@ public:
 
     void put(const unsigned char* bytes, std::size_t count) override {
         std::unique_lock<std::mutex> lock(pipeline_.mutex_);
-        // Behind the front, wait while the bytes would pass the budget (unless
-        // nothing is held: a chunk larger than the budget still goes through).
-        pipeline_.work_ready_.wait(lock, [&] {
-            return pipeline_.stopping_ || pipeline_.is_front(job_) || pipeline_.held_ == 0 ||
-                   pipeline_.held_ + count <= pipeline_.budget_;
-        });
-        if (pipeline_.stopping_) throw stopped{};
+        pipeline_.hold(job_, count, lock);
         job_.bytes.insert(job_.bytes.end(), bytes, bytes + count);
-        if (pipeline_.is_front(job_)) {
-            lock.unlock();
-            pipeline_.output_ready_.notify_one();
-        } else {
-            pipeline_.held_ += count;
-        }
+        tell_writer(lock);
     }
 
     void step() override {
         std::unique_lock<std::mutex> lock(pipeline_.mutex_);
-        if (pipeline_.stopping_) throw stopped{};
+        pipeline_.hold(job_, step_cost, lock);
         job_.steps.push_back(job_.bytes.size());
+        tell_writer(lock);
+    }
+
+private:
+    void tell_writer(std::unique_lock<std::mutex>& lock) {
         const bool front = pipeline_.is_front(job_);
         lock.unlock();
         if (front) pipeline_.output_ready_.notify_one();
     }
 
-private:
     member_pipeline& pipeline_;
     job& job_;
 };
 
 member_pipeline::member_pipeline(unsigned workers)
-    : ahead_(2 * std::size_t{workers}), budget_(budget_per_worker * workers) {
+    : budget_(budget_per_worker * workers), max_open_(4 * std::size_t{workers}) {
     try {
         for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
     } catch (const std::system_error&) {
@@ -84,7 +101,7 @@ member_pipeline::~member_pipeline() {
 
 bool member_pipeline::full() const {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return jobs_.size() >= ahead_;
+    return jobs_.size() >= max_queued;
 }
 
 bool member_pipeline::empty() const {
@@ -92,10 +109,11 @@ bool member_pipeline::empty() const {
     return jobs_.empty();
 }
 
-void member_pipeline::submit(std::string name, arc_stream input) {
+void member_pipeline::submit(std::string name, std::string path) {
     auto j = std::make_unique<job>();
+    j->file_size = size_hint(path);
     j->member.name = std::move(name);
-    j->member.input = std::move(input);
+    j->path = std::move(path);
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(j));
@@ -108,70 +126,167 @@ const std::string& member_pipeline::front_name() const {
     return jobs_.front()->member.name;
 }
 
+// Bytes (or a step) the worker of `j` is about to add. Behind the front they
+// count against the budget, and the worker waits while they would pass it
+// (unless nothing is held at all, so that progress is never lost).
+void member_pipeline::hold(job& j, std::size_t count, std::unique_lock<std::mutex>& lock) {
+    work_ready_.wait(lock, [&] { return stopping_ || is_front(j) || held_ == 0 || held_ + count <= budget_; });
+    if (stopping_) throw stopped{};
+    if (!is_front(j)) {
+        held_ += count;
+        j.held += count;
+    }
+}
+
+// The member a free worker starts: the largest file while little is held,
+// else the first in archive order.
+member_pipeline::job* member_pipeline::pick_job() {
+    const bool largest = held_ < budget_ / 2;
+    job* best = nullptr;
+    for (const auto& j : jobs_) {
+        if (j->started) continue;
+        if (!largest) return j.get();
+        if (!best || j->file_size > best->file_size) best = j.get();
+    }
+    return best;
+}
+
+// Opens the member's file, counted in open_ from before the call (under the
+// mutex, so that no more than max_open_ files are open).
+bool member_pipeline::open_file(job& j) {
+    const bool ok = j.member.input.open(platform::path_in_any_case(j.path.c_str()).c_str(), arc_stream::access::read);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    j.open_done = true;
+    j.opened = ok;
+    if (!ok) {
+        j.file_open = false;
+        --open_;
+    }
+    return ok;
+}
+
+void member_pipeline::compress(compressor& packer, job& j, byte_sink& out, arc_progress* progress) {
+    member_input input(j.member.input);
+    j.member.result = packer.compress_member(input, out, progress);
+    j.member.size = input.size();
+    j.member.crc = input.crc();
+    j.member.read_failed = j.member.input.failed();
+}
+
 void member_pipeline::work() {
     std::unique_ptr<compressor> own;
     for (;;) {
         job* j = nullptr;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            work_ready_.wait(lock, [&] { return stopping_ || taken_ < jobs_.size(); });
+            work_ready_.wait(lock, [&] { return stopping_ || (open_ < max_open_ && (j = pick_job()) != nullptr); });
             if (stopping_) return;
-            j = jobs_[taken_++].get();
+            j->started = true;
+            j->file_open = true;
+            ++open_;
         }
-        job_output output(*this, *j);
+        const bool opened = open_file(*j);
+        output_ready_.notify_one();
         std::exception_ptr error;
-        try {
-            if (!own) own = std::make_unique<compressor>();
-            member_input input(j->member.input);
-            j->member.result = own->compress_member(input, output, &output);
-            j->member.size = input.size();
-            j->member.crc = input.crc();
-        } catch (const stopped&) {
-            return;
-        } catch (...) {
-            error = std::current_exception();
+        bool closed = false;
+        if (opened) {
+            job_output output(*this, *j);
+            try {
+                if (!own) own = std::make_unique<compressor>();
+                compress(*own, *j, output, &output);
+                // Only a member that is to be stored needs its file again.
+                if (!j->member.result.incompressible) {
+                    j->member.input.close();
+                    closed = true;
+                }
+            } catch (const stopped&) {
+                return;
+            } catch (...) {
+                error = std::current_exception();
+            }
         }
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             j->finished = true;
             j->error = error;
+            if (closed) {
+                j->file_open = false;
+                --open_;
+            }
         }
         output_ready_.notify_one();
+        if (closed) work_ready_.notify_one();
     }
+}
+
+bool member_pipeline::open_front() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    job& front = *jobs_.front();
+    if (!front.started) {
+        // Every worker is busy elsewhere: the writer does this one itself.
+        front.started = front.by_writer = true;
+        front.file_open = true;
+        ++open_;
+        lock.unlock();
+        open_file(front);
+        lock.lock();
+    } else {
+        output_ready_.wait(lock, [&] { return front.open_done; });
+    }
+    if (front.opened) return true;
+    pop_front(lock);
+    return false;
 }
 
 std::unique_ptr<compressed_member> member_pipeline::next(byte_sink& out, arc_progress* progress) {
     std::unique_lock<std::mutex> lock(mutex_);
     job& front = *jobs_.front();
-    std::vector<unsigned char> bytes;
-    std::vector<std::size_t> steps;
-    for (;;) {
-        output_ready_.wait(lock, [&] { return !front.bytes.empty() || !front.steps.empty() || front.finished; });
-        const bool finished = front.finished;
-        bytes.clear();
-        steps.clear();
-        bytes.swap(front.bytes);
-        steps.swap(front.steps);
+    if (front.by_writer) {
         lock.unlock();
-        std::size_t passed = 0;
-        for (const std::size_t at : steps) {
-            if (at > passed) out.put(bytes.data() + passed, at - passed);
-            passed = at;
-            if (progress) progress->step();
-        }
-        if (bytes.size() > passed) out.put(bytes.data() + passed, bytes.size() - passed);
+        if (!writer_compressor_) writer_compressor_ = std::make_unique<compressor>();
+        compress(*writer_compressor_, front, out, progress);
         lock.lock();
-        if (finished) break;
+    } else {
+        std::vector<unsigned char> bytes;
+        std::vector<std::size_t> steps;
+        for (;;) {
+            output_ready_.wait(lock, [&] { return !front.bytes.empty() || !front.steps.empty() || front.finished; });
+            const bool finished = front.finished;
+            bytes.clear();
+            steps.clear();
+            bytes.swap(front.bytes);
+            steps.swap(front.steps);
+            lock.unlock();
+            std::size_t passed = 0;
+            for (const std::size_t at : steps) {
+                if (at > passed) out.put(bytes.data() + passed, at - passed);
+                passed = at;
+                if (progress) progress->step();
+            }
+            if (bytes.size() > passed) out.put(bytes.data() + passed, bytes.size() - passed);
+            lock.lock();
+            if (finished) break;
+        }
     }
+    const std::exception_ptr error = front.error;
+    auto member = std::make_unique<compressed_member>(std::move(front.member));
+    pop_front(lock);
+    if (error) std::rethrow_exception(error);
+    return member;
+}
+
+// Drops the front member (its file, if still open, goes with it or with the
+// member taken from it) and lets the next one's bytes go straight on.
+void member_pipeline::pop_front(std::unique_lock<std::mutex>& lock) {
     std::unique_ptr<job> done = std::move(jobs_.front());
     jobs_.pop_front();
-    --taken_;
-    // The next member's bytes now go straight on; they no longer count.
-    if (!jobs_.empty()) held_ -= jobs_.front()->bytes.size();
+    if (done->file_open) --open_;
+    if (!jobs_.empty()) {
+        held_ -= jobs_.front()->held;
+        jobs_.front()->held = 0;
+    }
     lock.unlock();
     work_ready_.notify_all();
-    if (done->error) std::rethrow_exception(done->error);
-    return std::make_unique<compressed_member>(std::move(done->member));
 }
 
 }  // namespace velkor

@@ -1,22 +1,30 @@
 // Members compressed on worker threads ahead of the one thread that writes
 // the new archive.
 //
-// The writer queues the members in archive order, each with its file open;
-// the workers, each with a compressor of its own, take them in that order
-// and compress them into memory; the writer takes them back in the same order
-// and passes each one's bytes and progress steps on exactly as they came, the
-// front member's while it is still being compressed. The writer then does
-// everything else as it does without workers (headers, storing a member that
-// does not compress), so the archive is byte for byte the one a single
-// thread writes, and the steps and any error come in the same order.
+// The writer queues the members in archive order by the names of their
+// files; the workers, each with a compressor of its own, take them, open
+// their files and compress them into memory; the writer takes them back in
+// archive order and passes each one's bytes and progress steps on exactly as
+// they came, the front member's while it is still being compressed. A front
+// member that no worker has started the writer opens and compresses itself.
+// The writer does everything else as it does without workers (headers,
+// storing a member that does not compress, leaving out a file that cannot be
+// opened), so the archive is byte for byte the one a single thread writes,
+// and the steps and any error come in the same order.
 //
-// Memory stays bounded whatever the files' sizes: at most `ahead` members
-// (twice the workers) are queued, and the compressed bytes held for the
-// members behind the front one never pass `budget` (2 MiB per worker): a
-// worker whose member would pass it waits until the writer has taken bytes
-// off. The front member's bytes go straight on, so the writer never waits
-// for memory. Beside that each worker has its compressor (some 170 KiB) and
-// each queued member its open file with a 32 KiB buffer once it is read.
+// Workers take the largest file first, so that no big member is left to the
+// end, while the bytes held are below half the budget; above it they take the
+// members in archive order, which the writer takes off soonest.
+//
+// Memory stays bounded whatever the files' sizes: the compressed bytes (and
+// progress steps) held for the members behind the front one never pass
+// `budget`, 2 MiB per worker: a worker whose member would pass it waits until
+// the writer has taken some off. The front member's bytes go straight on, so
+// the writer never waits for memory. Files are opened only when their member
+// is compressed and closed as soon as it has compressed (one that did not is
+// stored from it later), and workers start no member while `max_open` files
+// (four per worker) are open. Beside that each worker has its compressor
+// (some 180 KiB), and a queued member costs its name.
 #pragma once
 #include <condition_variable>
 #include <cstddef>
@@ -39,7 +47,8 @@ class byte_sink;
 // A member the pipeline compressed.
 struct compressed_member {
     std::string name;
-    arc_stream input;  // its file, still open, read as far as compression went
+    arc_stream input;  // its file: still open when the member is to be stored
+    bool read_failed = false;
     compression result{};
     std::uint32_t size = 0;  // bytes read, and their CRC
     std::uint16_t crc = 0;
@@ -49,25 +58,29 @@ class member_pipeline {
 public:
     // Starts up to `workers` threads (fewer when the system refuses more).
     explicit member_pipeline(unsigned workers);
-    // Stops the workers; members not taken are dropped.
+    // Stops the workers; members not taken are dropped, their files closed.
     ~member_pipeline();
     member_pipeline(const member_pipeline&) = delete;
     member_pipeline& operator=(const member_pipeline&) = delete;
 
     // False when no worker could be started: the caller compresses alone.
     bool running() const { return !workers_.empty(); }
-    // Whether as many members are queued as may be ahead of the writer.
+    // Whether the queue may take no more members for now.
     bool full() const;
     bool empty() const;
 
-    // Queues the next member.
-    void submit(std::string name, arc_stream input);
-    // The name of the member next() hands over; the pipeline is not empty.
+    // Queues the next member: its name in the header and its file's path.
+    void submit(std::string name, std::string path);
+    // The name of the front member; the pipeline is not empty.
     const std::string& front_name() const;
 
-    // The front member, once compressed: its bytes have gone to `out` and its
-    // progress steps to `progress` (when not null) in the order they came.
-    // Raises what its compression raised.
+    // Waits until the front member's file is open (opening it here when no
+    // worker has started it). False when it cannot be opened: the member is
+    // then dropped, as a file that cannot be opened is left out.
+    bool open_front();
+    // The front member, once compressed (open_front said true): its bytes
+    // have gone to `out` and its progress steps to `progress` (when not null)
+    // in the order they came. Raises what its compression raised.
     std::unique_ptr<compressed_member> next(byte_sink& out, arc_progress* progress);
 
 private:
@@ -75,18 +88,24 @@ private:
     class job_output;
 
     void work();
+    job* pick_job();
+    bool open_file(job& j);
+    static void compress(compressor& packer, job& j, byte_sink& out, arc_progress* progress);
+    void hold(job& j, std::size_t count, std::unique_lock<std::mutex>& lock);
+    void pop_front(std::unique_lock<std::mutex>& lock);
     bool is_front(const job& j) const { return !jobs_.empty() && jobs_.front().get() == &j; }
 
-    std::size_t ahead_;
     std::size_t budget_;
+    std::size_t max_open_;
 
     mutable std::mutex mutex_;
     std::condition_variable work_ready_;    // workers: a member to take, or memory freed
     std::condition_variable output_ready_;  // the writer: the front member has more
-    std::deque<std::unique_ptr<job>> jobs_;  // archive order; taken ones lead
-    std::size_t taken_ = 0;                  // members a worker has started
+    std::deque<std::unique_ptr<job>> jobs_;  // archive order
+    std::size_t open_ = 0;                   // files open
     std::size_t held_ = 0;                   // bytes held for members behind the front
     bool stopping_ = false;
+    std::unique_ptr<compressor> writer_compressor_;
     std::vector<std::thread> workers_;
 };
 

@@ -151,7 +151,8 @@ std::string numeric_template(const char* source_text, const char* picture_text) 
     std::string source = source_text;  // the re-rendering works on this copy
     const int P = static_cast<int>(picture.size());
     std::string b(static_cast<std::size_t>(P), ' ');
-    const bool negative = !source.empty() && source[0] == '-';
+    const auto is_negative = [&] { return !source.empty() && source[0] == '-'; };
+    bool negative = is_negative();
     int e = find_separator(source);
     const int f = find_separator(picture);
     int i, k;
@@ -178,6 +179,7 @@ std::string numeric_template(const char* source_text, const char* picture_text) 
         k = static_cast<int>(source.size());
     } else {
         source = rerendered(source, e, P - f - 1);
+        negative = is_negative();  // a value too wide to render comes back as an unsigned zero
         e = static_cast<int>(source.find(separator_char()));
         const std::size_t after = e >= 0 ? static_cast<std::size_t>(e) + 1 : source.size();
         for (int p = f + 1, q = 0; p < P; ++p, ++q)

@@ -29,6 +29,9 @@ char* ansi_lower(char* text);
 // malformed UTF-8, become '?'.
 std::string ansi_to_utf8(std::string_view text);
 std::string utf8_to_ansi(std::string_view text);
+// The same into out, and false when anything became '?': for command-line
+// arguments, where a '?' would change what a name or a pattern means.
+bool utf8_to_ansi_exactly(std::string_view text, std::string& out);
 
 // One character of each: a Windows-1250 byte as its Unicode character
 // (U+FFFD for a byte the code page leaves undefined), and a Unicode

@@ -13,7 +13,9 @@
 //     or the new one, never a half-written value;
 //   - processes serialise their changes with a lock on the store's lock
 //     file, so none loses another's change; a read sees a whole store;
-//   - a damaged store file is refused (error_bad_db), never overwritten;
+//   - a damaged store file is refused (error_bad_db), never overwritten, and
+//     so is one that cannot be read (error_access_denied, or
+//     error_registry_io_failed for a read error or a folder in its place);
 //   - every root key is the current user's, HKEY_LOCAL_MACHINE included.
 // Calls block only while another process holds the store's lock.
 #pragma once
@@ -41,6 +43,7 @@ inline constexpr long error_invalid_parameter = 87;
 inline constexpr long error_bad_pathname = 161;
 inline constexpr long error_more_data = 234;
 inline constexpr long error_bad_db = 1009;
+inline constexpr long error_registry_io_failed = 1016;
 inline constexpr long error_key_deleted = 1018;
 
 // Value types.

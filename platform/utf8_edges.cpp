@@ -55,12 +55,23 @@ std::string ansi_to_utf8(std::string_view text) {
 
 std::string utf8_to_ansi(std::string_view text) {
     std::string out;
+    utf8_to_ansi_exactly(text, out);
+    return out;
+}
+
+bool utf8_to_ansi_exactly(std::string_view text, std::string& out) {
+    bool exact = true;
+    const auto unknown = [&] {
+        out += '?';
+        exact = false;
+    };
+    out.clear();
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
         std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
         if (n == 0 || i + n > text.size()) {
-            out += '?';
+            unknown();
             ++i;
             continue;
         }
@@ -72,14 +83,18 @@ std::string utf8_to_ansi(std::string_view text) {
             cp = (cp << 6) | (c & 0x3F);
         }
         if (!valid) {
-            out += '?';
+            unknown();
             ++i;
             continue;
         }
         i += n;
-        out += unicode_to_ansi(cp);
+        const char c = unicode_to_ansi(cp);
+        if (c == '?' && cp != U'?')
+            unknown();
+        else
+            out += c;
     }
-    return out;
+    return exact;
 }
 
 }  // namespace velkor::platform

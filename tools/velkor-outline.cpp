@@ -22,7 +22,8 @@ namespace {
 
 using namespace velkor;
 
-constexpr int exit_error = 2;
+constexpr int exit_error = 2;     // bad arguments, a missing or unreadable FILE
+constexpr int exit_too_big = 1;   // a FILE the viewer cannot load
 
 const char usage[] =
     "usage: velkor-outline [--tsv] [--search TEXT]... FILE\n"
@@ -30,17 +31,19 @@ const char usage[] =
     "  --tsv          DEPTH, IMAGE, CHILDREN, EXPANDED and TEXT, separated by TABs\n"
     "  --search TEXT  after the outline, search TEXT from the last node found\n"
     "                 (at first the document's first node): \"search<TAB>LINE\",\n"
-    "                 LINE counted from 0, or -1 when nothing is found\n";
+    "                 LINE counted from 0, or -1 when nothing is found\n"
+    "  -h, --help     this text\n";
 
 struct options {
+    bool help = false;
     bool tsv = false;
     std::vector<std::string> searches;
     std::string file;
 };
 
-int fail(const std::string& message) {
+int fail(const std::string& message, int status = exit_error) {
     std::fprintf(stderr, "velkor-outline: %s\n", message.c_str());
-    return exit_error;
+    return status;
 }
 
 // False (and a message) for arguments the tool does not take.
@@ -51,6 +54,9 @@ bool parse(const std::vector<std::string>& arguments, options& out, std::string&
         const std::string& a = arguments[i];
         if (!options_ended && a == "--") {
             options_ended = true;
+        } else if (!options_ended && (a == "--help" || a == "-h")) {
+            out.help = true;
+            return true;
         } else if (!options_ended && a == "--tsv") {
             out.tsv = true;
         } else if (!options_ended && a == "--search") {
@@ -74,20 +80,43 @@ bool parse(const std::vector<std::string>& arguments, options& out, std::string&
     return have_file;
 }
 
-// The loader creates a missing file (the viewer's behaviour); the tool asks
-// first, so a mistyped name is an error and leaves nothing behind.
-bool is_readable_file(const char* path) {
-    files probe(path, 0);
-    if (!probe.open(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL))
+// The FILE and the search texts in Windows-1250; false (and a message) for
+// one that has no form there: made '?', it would name another file or look
+// for another text.
+bool arguments_in_ansi(options& opts, std::string& error) {
+    std::string converted;
+    const auto convert = [&](std::string& text) {
+        if (platform::utf8_to_ansi_exactly(text, converted)) {
+            text = converted;
+            return true;
+        }
+        error = "\"" + text + "\" has characters that Windows-1250 cannot hold";
         return false;
-    platform::file_information information{};
-    return probe.file_info(&information) && (information.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    };
+    for (std::string& search : opts.searches)
+        if (!convert(search)) return false;
+    return convert(opts.file);
 }
 
-// The viewer's search button: the text typed into the search field (in the
-// ANSI code page, cut to what the field takes), then the viewer's own step.
-NodeHandle search_as_the_viewer(const memory_outline& outline, NodeHandle start, const std::string& utf8_text) {
-    std::string field_text = platform::utf8_to_ansi(utf8_text);
+enum class document_state { readable, unreadable, too_big };
+
+// The loader creates a missing file (the viewer's behaviour); the tool asks
+// first, so a mistyped name is an error and leaves nothing behind. A file of
+// 4 GiB or more has no 32-bit size, and the loader would show it empty.
+document_state check_document(const char* path) {
+    files probe(path, 0);
+    if (!probe.open(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL))
+        return document_state::unreadable;
+    platform::file_information information{};
+    if (!probe.file_info(&information) || (information.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return document_state::unreadable;
+    return information.size_high != 0 ? document_state::too_big : document_state::readable;
+}
+
+// The viewer's search button: the text typed into the search field (already
+// in the ANSI code page, cut to what the field takes), then the viewer's own
+// step.
+NodeHandle search_as_the_viewer(const memory_outline& outline, NodeHandle start, std::string field_text) {
     if (field_text.size() > search_field_limit) field_text.resize(search_field_limit);
     return search_step(outline, start, field_text);
 }
@@ -104,8 +133,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velkor-outline: %s\n%s", error.c_str(), usage);
         return exit_error;
     }
-    const std::string path = platform::utf8_to_ansi(opts.file);
-    if (!is_readable_file(path.c_str())) return fail(opts.file + ": no such file, or it cannot be read");
+    if (opts.help) {
+        std::fputs(usage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : fail("the output could not be written");
+    }
+    const std::string shown_file = opts.file;  // as the user wrote it
+    if (!arguments_in_ansi(opts, error)) return fail(error);
+    const std::string& path = opts.file;
+    switch (check_document(path.c_str())) {
+        case document_state::unreadable:
+            return fail(shown_file + ": no such file, or it cannot be read");
+        case document_state::too_big:
+            return fail(shown_file + ": 4 GiB or more, larger than the viewer can load", exit_too_big);
+        case document_state::readable:
+            break;
+    }
 
     memory_outline outline;
     NodeHandle start = load_document(outline, path.c_str());

@@ -3,10 +3,17 @@
 // process timed from start to exit; and the peak memory of both for two
 // input sizes, which shows whether it stays constant in the file size.
 //
+// Then many files at once: velkor-arc adding 200 files of the same kinds on
+// one thread, on 8 and on all processors, beside gzip -6 over the same files
+// one after the other and pigz -6 on as many threads; the archive must be
+// byte for byte the same whatever the threads, header time stamps aside.
+//
 // The corpus is gathered at run time from files on the machine: text, source
-// code, binaries and already compressed data, each cut to the same size.
+// code, binaries and already compressed data, each cut to the same size, and
+// for the second part whole files of each kind between 16 KiB and 4 MiB.
 //
 //     bench_archive [MEGABYTES [EARLIER_VELKOR_ARC]]   (default 8)
+//     bench_archive --files [EARLIER_VELKOR_ARC]       the second part alone
 //
 // With an earlier build of velkor-arc, its compression is timed in the same
 // runs (column "earlier a"), and its archives must hold the same bytes as
@@ -19,6 +26,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,9 +50,10 @@ struct run_result {
 // With `sample_memory`, the child's peak memory is taken as well (the
 // sampling costs time, so timed runs leave it out).
 run_result run(const std::vector<std::string>& args, const std::string& out = "/dev/null",
-               bool sample_memory = false) {
+               bool sample_memory = false, const std::string& folder = "") {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
@@ -76,8 +86,8 @@ run_result run(const std::vector<std::string>& args, const std::string& out = "/
     return {seconds, peak};
 }
 
-// Appends whole files under the folders, in name order, until `size` bytes.
-std::string gather(const std::vector<std::string>& roots, bool (*wanted)(const fs::path&), std::size_t size) {
+// The regular files under the folders that `wanted` takes, in name order.
+std::vector<fs::path> files_of(const std::vector<std::string>& roots, bool (*wanted)(const fs::path&)) {
     std::vector<fs::path> files;
     for (const auto& root : roots) {
         std::error_code ec;
@@ -89,6 +99,12 @@ std::string gather(const std::vector<std::string>& roots, bool (*wanted)(const f
         }
     }
     std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Appends whole files under the folders, in name order, until `size` bytes.
+std::string gather(const std::vector<std::string>& roots, bool (*wanted)(const fs::path&), std::size_t size) {
+    const std::vector<fs::path> files = files_of(roots, wanted);
     std::string data;
     for (const auto& f : files) {
         std::ifstream in(f, std::ios::binary);
@@ -136,14 +152,29 @@ struct figures {
     std::uintmax_t in = 0, arc_out = 0, gz_out = 0;
 };
 
-// The archive less its first header's time stamp and header check, which
-// differ between two runs; a single member is compared whole otherwise.
+// The archive less each header's time stamp and header check, which differ
+// between two runs.
 std::string without_time(std::string a) {
-    for (std::size_t i : {4u, 5u, 6u, 7u, 8u, 9u})
-        if (i < a.size()) a[i] = 0;
-    if (a.size() >= 2) {
-        const std::size_t check = 2 + (static_cast<unsigned char>(a[0]) | static_cast<unsigned char>(a[1]) << 8);
-        for (std::size_t i = check; i < check + 2 && i < a.size(); ++i) a[i] = 0;
+    std::size_t at = 0;
+    auto word = [&a](std::size_t i) {
+        return i + 1 < a.size() ? static_cast<std::size_t>(static_cast<unsigned char>(a[i]) |
+                                                            static_cast<unsigned char>(a[i + 1]) << 8)
+                                : 0;
+    };
+    while (at + 2 <= a.size()) {
+        const std::size_t size = word(at);
+        const std::size_t body = at + 2;
+        if (size < 18 || body + size + 2 > a.size()) break;
+        for (std::size_t i = body + 2; i < body + 8; ++i) a[i] = 0;
+        a[body + size] = a[body + size + 1] = 0;
+        std::size_t data = body + size + 2;
+        for (std::size_t skip; (skip = word(data)) != 0;) data += 2 + skip + 2;
+        data += 2;
+        const std::size_t packed = static_cast<unsigned char>(a[body + 8]) |
+                                   static_cast<unsigned char>(a[body + 9]) << 8 |
+                                   static_cast<std::size_t>(static_cast<unsigned char>(a[body + 10])) << 16 |
+                                   static_cast<std::size_t>(static_cast<unsigned char>(a[body + 11])) << 24;
+        at = data + packed;
     }
     return a;
 }
@@ -183,26 +214,20 @@ figures measure(const fs::path& dir, const std::string& name, const std::string&
 
 double mbs(std::uintmax_t bytes, double s) { return bytes / 1e6 / s; }
 
-}  // namespace
+struct kind {
+    const char* name;
+    std::vector<std::string> roots;
+    bool (*wanted)(const fs::path&);
+};
+const kind kinds[] = {
+    {"text", {"/usr/share/doc", "/usr/share/common-licenses"}, is_text},
+    {"source", {"/usr/include"}, is_source},
+    {"binary", {"/usr/bin", "/usr/lib/x86_64-linux-gnu"}, is_binary},
+    {"compressed", {"/usr/share/doc", "/usr/share/man"}, is_compressed},
+};
 
-int main(int argc, char** argv) {
-    const std::size_t mb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 8;
-    const std::string earlier = argc > 2 ? argv[2] : "";
+void one_file_each(const fs::path& dir, std::size_t mb, const std::string& earlier) {
     const std::size_t size = mb << 20;
-    const fs::path dir = fs::temp_directory_path() / ("velkor-bench-archive-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-
-    struct kind {
-        const char* name;
-        std::vector<std::string> roots;
-        bool (*wanted)(const fs::path&);
-    } kinds[] = {
-        {"text", {"/usr/share/doc", "/usr/share/common-licenses"}, is_text},
-        {"source", {"/usr/include"}, is_source},
-        {"binary", {"/usr/bin", "/usr/lib/x86_64-linux-gnu"}, is_binary},
-        {"compressed", {"/usr/share/doc", "/usr/share/man"}, is_compressed},
-    };
-
     std::printf("%zu MiB per kind; MB/s, best of 3, each a child process; ratio = output / input\n\n", mb);
     std::printf("%-11s %12s %12s %12s %12s %10s %10s%s\n", "kind", "arc a MB/s", "gzip-6 MB/s", "arc p MB/s",
                 "gzip-d MB/s", "arc ratio", "gz ratio", earlier.empty() ? "" : "  earlier a MB/s");
@@ -248,6 +273,115 @@ int main(int argc, char** argv) {
         const long gx = run({"gzip", "-d", "-c", (dir / "rss.gz").string()}, "/dev/null", true).peak_kib;
         std::printf("%6zu MiB file  %10ld %10ld %10ld %10ld\n", n >> 20, ac, ax, gc, gx);
     }
+}
+
+// 50 files of each kind between 16 KiB and 4 MiB, spread evenly over the
+// files the machine has, copied into `folder`; returns their names there.
+std::vector<std::string> many_files_corpus(const fs::path& folder) {
+    fs::create_directories(folder);
+    std::vector<std::string> names;
+    for (const kind& k : kinds) {
+        std::vector<fs::path> fitting;
+        for (const fs::path& f : files_of(k.roots, k.wanted)) {
+            std::error_code ec;
+            const auto size = fs::file_size(f, ec);
+            if (!ec && size >= (16u << 10) && size <= (4u << 20)) fitting.push_back(f);
+        }
+        const std::size_t take = std::min<std::size_t>(50, fitting.size());
+        for (std::size_t i = 0; i < take; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s-%02zu", k.name, i);
+            fs::copy_file(fitting[i * fitting.size() / take], folder / name, fs::copy_options::overwrite_existing);
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+void many_files(const fs::path& dir, const std::string& earlier) {
+    const fs::path folder = dir / "files";
+    const std::vector<std::string> names = many_files_corpus(folder);
+    std::uintmax_t bytes = 0;
+    for (const auto& n : names) bytes += fs::file_size(folder / n);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::string arc = VELKOR_ARC;
+
+    struct tool {
+        std::string label;
+        std::vector<std::string> command;  // the files follow
+        std::string out;                   // in the folder; the archive for velkor-arc
+        double seconds = 1e9;
+    };
+    auto threads = [](unsigned n) { return std::to_string(n); };
+    std::vector<tool> tools = {
+        {"velkor-arc a -j 1", {arc, "-j", "1", "a", "j1.arc"}, "j1.arc"},
+        {"velkor-arc a -j 8", {arc, "-j", "8", "a", "j8.arc"}, "j8.arc"},
+        {"velkor-arc a -j " + threads(cores) + " (all)", {arc, "-j", threads(cores), "a", "all.arc"}, "all.arc"},
+        {"gzip -6, one after the other", {"gzip", "-6", "-c"}, "all.gz"},
+        {"pigz -6 -p 8", {"pigz", "-6", "-p", "8", "-c"}, "p8.gz"},
+        {"pigz -6 -p " + threads(cores) + " (all)", {"pigz", "-6", "-p", threads(cores), "-c"}, "pall.gz"},
+    };
+    if (!earlier.empty()) tools.push_back({"earlier velkor-arc a", {earlier, "a", "earlier.arc"}, "earlier.arc"});
+    for (int round = 0; round < 3; ++round) {
+        for (tool& t : tools) {
+            std::vector<std::string> args = t.command;
+            args.insert(args.end(), names.begin(), names.end());
+            const bool archive = t.out.ends_with(".arc");
+            fs::remove(folder / t.out);
+            const std::string out = archive ? "/dev/null" : (folder / t.out).string();
+            t.seconds = std::min(t.seconds, run(args, out, false, folder.string()).seconds);
+        }
+    }
+
+    const std::string one_thread = without_time(slurp(folder / "j1.arc"));
+    for (const char* other : {"j8.arc", "all.arc", "earlier.arc"}) {
+        if (!fs::exists(folder / other)) continue;
+        if (without_time(slurp(folder / other)) != one_thread) {
+            std::fprintf(stderr, "%s is not the archive one thread writes\n", other);
+            std::exit(1);
+        }
+    }
+    const fs::path back = dir / "back";
+    fs::create_directories(back);
+    run({arc, "x", (folder / "all.arc").string(), "*"}, "/dev/null", false, back.string());
+    for (const auto& n : names) {
+        if (slurp(back / n) != slurp(folder / n)) {
+            std::fprintf(stderr, "%s did not come back\n", n.c_str());
+            std::exit(1);
+        }
+    }
+
+    std::printf("\n%zu files, %.1f MB (text, source, binaries, compressed data); %u processors;\n"
+                "best of 3, each a child process; output / input\n\n",
+                names.size(), bytes / 1e6, cores);
+    std::printf("%-34s %10s %12s %10s\n", "", "MB/s", "x gzip -6", "ratio");
+    const double gzip_seconds = tools[3].seconds;
+    for (const tool& t : tools)
+        std::printf("%-34s %10.1f %12.2f %10.3f\n", t.label.c_str(), mbs(bytes, t.seconds), gzip_seconds / t.seconds,
+                    double(fs::file_size(folder / t.out)) / bytes);
+
+    std::printf("\npeak RSS (KiB)   %10s %10s %10s %10s\n", "arc -j 1", "arc -j 8", "arc all", "pigz all");
+    std::vector<long> peaks;
+    for (int i : {0, 1, 2, 5}) {
+        std::vector<std::string> args = tools[static_cast<std::size_t>(i)].command;
+        args.insert(args.end(), names.begin(), names.end());
+        const bool archive = tools[static_cast<std::size_t>(i)].out.ends_with(".arc");
+        fs::remove(folder / tools[static_cast<std::size_t>(i)].out);
+        peaks.push_back(run(args, archive ? "/dev/null" : (folder / "rss.gz").string(), true, folder.string()).peak_kib);
+    }
+    std::printf("%-16s %10ld %10ld %10ld %10ld\n", "200 files", peaks[0], peaks[1], peaks[2], peaks[3]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool files_only = argc > 1 && std::strcmp(argv[1], "--files") == 0;
+    const std::size_t mb = argc > 1 && !files_only ? std::strtoul(argv[1], nullptr, 10) : 8;
+    const std::string earlier = argc > 2 ? argv[2] : "";
+    const fs::path dir = fs::temp_directory_path() / ("velkor-bench-archive-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    if (!files_only) one_file_each(dir, mb, earlier);
+    many_files(dir, earlier);
     fs::remove_all(dir);
     return 0;
 }

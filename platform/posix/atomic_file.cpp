@@ -19,6 +19,17 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+bool read_all(int fd, std::string& out) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 namespace {
 
 std::string folder_of(const std::string& path) {

@@ -28,8 +28,8 @@ namespace {
 
 // The wildcards after the translation Windows makes before matching: '?'
 // may match nothing at a '.' or at the end; a '.' before a wildcard or at
-// the end may match the end of the name; a '*' before a '.' stops at the
-// name's last '.'.
+// the end may match the end of the name; a '*' before a '.' takes any
+// character but the name's last '.'.
 enum : char {
     dos_qm = 1,
     dos_dot = 2,
@@ -95,9 +95,10 @@ private:
                 if (at(e + 1, k)) return true;
             return false;
         case dos_star: {
-            // Up to the last '.', not beyond; anywhere when there is none.
-            std::size_t limit = last_dot_ == std::string_view::npos ? name_.size() : last_dot_;
-            limit = std::max(limit, n);
+            // Never over the last '.': up to it from before it, to the end
+            // from after it (or when there is none).
+            const bool before_last_dot = last_dot_ != std::string_view::npos && n <= last_dot_;
+            const std::size_t limit = before_last_dot ? last_dot_ : name_.size();
             for (std::size_t k = n; k <= limit; ++k)
                 if (at(e + 1, k)) return true;
             return false;

@@ -20,8 +20,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -177,16 +175,30 @@ std::optional<store> parse(std::string_view bytes) {
     return s;
 }
 
+// The bytes of a store file; error_file_not_found when there is none. Any
+// other failure is an error, so that a store that cannot be read is never
+// taken for an empty one (and then written over).
+long read_store_file(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return error_file_not_found;
+        return errno == EACCES || errno == EPERM ? error_access_denied : error_registry_io_failed;
+    }
+    const bool read = read_all(fd, bytes);  // a folder fails here, with EISDIR
+    ::close(fd);
+    return read ? error_success : error_registry_io_failed;
+}
+
 // A root's store as it is on disk; a missing file is an empty store (the root
 // key alone). error_bad_db for a file that is not a whole store.
 long load(int root, store& out) {
     out.clear();
     const std::string folder = store_folder();
     if (!folder.empty()) {
-        std::ifstream in(folder + "/" + root_names[root] + ".store", std::ios::binary);
-        if (in) {
-            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (in.bad()) return error_bad_db;
+        std::string bytes;
+        const long e = read_store_file(folder + "/" + root_names[root] + ".store", bytes);
+        if (e != error_success && e != error_file_not_found) return e;
+        if (e == error_success) {
             auto parsed = parse(bytes);
             if (!parsed) return error_bad_db;
             out = std::move(*parsed);

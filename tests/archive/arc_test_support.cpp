@@ -123,6 +123,27 @@ std::string member_bytes(const std::string& name, unsigned method, const std::st
     return out + tail + data;
 }
 
+const std::tm& fixed_stamp() {
+    static const std::tm at = [] {
+        std::tm t{};
+        t.tm_year = 126;
+        t.tm_mon = 11;
+        t.tm_mday = 20;
+        t.tm_hour = 10;
+        t.tm_min = 15;
+        t.tm_sec = 30;
+        t.tm_isdst = 0;
+        return t;
+    }();
+    return at;
+}
+
+bool temp_files_left(const std::filesystem::path& dir) {
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == ".tmp") return true;
+    return false;
+}
+
 std::string random_bytes(std::size_t n, std::uint32_t seed) {
     std::string s(n, '\0');
     std::uint32_t x = seed;

@@ -3,6 +3,7 @@
 // and building archives by hand.
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -70,6 +71,13 @@ std::string expand_bytes(const std::string& stream, std::uint32_t size, std::str
 std::string member_bytes(const std::string& name, unsigned method, const std::string& data,
                          std::uint32_t uncompressed, std::uint16_t file_crc);
 std::uint16_t crc16_of(const std::string& bytes);
+
+// The time the tests stamp into headers (2026-12-20 10:15:30, no daylight
+// saving), so that archives made at different times hold the same bytes.
+const std::tm& fixed_stamp();
+
+// Whether any temporary archive (*.tmp) lies in the folder.
+bool temp_files_left(const std::filesystem::path& dir);
 
 // Deterministic test inputs.
 std::string random_bytes(std::size_t n, std::uint32_t seed);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ TEST(ArcCodec, RoundTrips) {
          }(), false},
         {"codes over 16 bits", fibonacci_bytes(), false},
         {"more than one block", text_bytes(200000) + random_bytes(70000, 9), false},
+        // Tar headers and gzip data whose main code one adjustment cannot
+        // bring within 16 bits.
+        {"lengths beyond one adjustment",
+         read_file(std::filesystem::path(VELKOR_TEST_DATA) / "block-lengths-64k.bin"), false},
     };
     for (const Case& c : cases) {
         bool stored = false;
@@ -102,7 +107,7 @@ TEST(ArcCodec, ShortRepeatsAreLiteralsAndMatchesEndAtTheEnd) {
 
 TEST(ArcEncoder, LengthLimiting) {
     auto lengths = [](std::vector<int> v) { return std::vector<std::uint8_t>(v.begin(), v.end()); };
-    std::vector<int> a, a_done, b, b_done, c;
+    std::vector<int> a, a_done, b, b_done, c, c_done;
     for (int l = 1; l <= 16; ++l) a.push_back(l);
     a.push_back(17);
     a.push_back(17);
@@ -117,8 +122,13 @@ TEST(ArcEncoder, LengthLimiting) {
     c.push_back(16);
     c.push_back(16);
     c.insert(c.end(), 4, 17);
+    // One adjustment would leave space over; the lengths are limited anew
+    // instead: the 14 moves down to 15, the 17s up to 16.
+    for (int l = 1; l <= 13; ++l) c_done.push_back(l);
+    c_done.push_back(15);
+    c_done.insert(c_done.end(), 6, 16);
 
-    for (auto [in, out] : {std::pair{a, a_done}, std::pair{b, b_done}}) {
+    for (auto [in, out] : {std::pair{a, a_done}, std::pair{b, b_done}, std::pair{c, c_done}}) {
         std::vector<std::uint8_t> len = lengths(in);
         std::vector<std::uint16_t> code(len.size());
         assign_codes(static_cast<int>(len.size()), len.data(), code.data());
@@ -128,10 +138,11 @@ TEST(ArcEncoder, LengthLimiting) {
         tree_links tree;
         EXPECT_NO_THROW(build_table(static_cast<int>(len.size()), len.data(), 12, table, tree));
     }
-    std::vector<std::uint8_t> len = lengths(c);
-    std::vector<std::uint16_t> code(len.size());
+    // Lengths that no tree gives (three codes of one bit) stay an error.
+    std::uint8_t len[] = {1, 1, 1};
+    std::uint16_t code[3];
     try {
-        assign_codes(static_cast<int>(len.size()), len.data(), code.data());
+        assign_codes(3, len, code);
         ADD_FAILURE() << "no error";
     } catch (const arc_error& e) {
         EXPECT_EQ(std::string(e.message), "Belső hiba."_w1250);

@@ -36,12 +36,6 @@ std::vector<std::string> member_names(const std::string& path) {
     return names;
 }
 
-bool temp_files_left(const fs::path& dir) {
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().extension() == ".tmp") return true;
-    return false;
-}
-
 class ArcCommand : public ::testing::Test, public arc_fixture {
 protected:
     void SetUp() override {
@@ -300,6 +294,47 @@ TEST(ArcPlatform, ReplaceFileKeepsBothWhenItFails) {
 #endif
 }
 
+// The listing reads an archive as the commands read it: the members L walks
+// (and X extracts), and the error the commands report, at the same place.
+TEST_F(ArcCommand, ListingReadsAsTheCommandsRead) {
+    const std::string good = member_bytes("DIR\\One.TXT", 0, "1", 1, crc16_of("1")) +
+                             member_bytes("two.bin", 0, "22", 2, crc16_of("22")) +
+                             member_bytes("odd.txt", 9, "zz", 2, 0) + "\0\0"s;
+    std::string bad_check = good;
+    bad_check[good.find("two.bin") + 2] ^= 1;
+    struct Case {
+        const char* what;
+        std::string image;
+        std::vector<std::string> names;
+        std::string error;
+    } cases[] = {
+        {"whole", good, {"one.txt", "two.bin", "odd.txt"}, ""},
+        {"no end mark", good.substr(0, good.size() - 2), {"one.txt", "two.bin", "odd.txt"}, "Hibás fejléc!"_w1250},
+        {"second header damaged", bad_check, {"one.txt"}, "Hibás fejléc!"_w1250},
+        {"cut inside the first header", good.substr(0, 10), {}, "Hibás fejléc!"_w1250},
+        {"empty", "\0\0"s, {}, ""},
+    };
+    for (const Case& c : cases) {
+        write_file(file("a.arc"), c.image);
+        errors_clear();
+        std::vector<std::string> listed;
+        const int listing = arc_list(file("a.arc").c_str(), {}, [&](const arc_header& h) { listed.push_back(h.name); });
+        EXPECT_EQ(listed, c.names) << c.what;
+        EXPECT_EQ(listing, c.error.empty() ? 1 : 0) << c.what;
+        EXPECT_EQ(last_error(), c.error) << c.what;
+        errors_clear();
+        EXPECT_EQ(run({"l", "a.arc", "*"}), listing) << c.what;
+        EXPECT_EQ(last_error(), c.error) << c.what;
+    }
+    // Patterns in any case; a missing archive is the commands' error too.
+    write_file(file("a.arc"), good);
+    std::vector<std::string> listed;
+    EXPECT_EQ(arc_list(file("a.arc").c_str(), {"T*", "ONE.TXT"}, [&](const arc_header& h) { listed.push_back(h.name); }), 1);
+    EXPECT_EQ(listed, (std::vector<std::string>{"one.txt", "two.bin"}));
+    EXPECT_EQ(arc_list(file("none.arc").c_str(), {}, [](const arc_header&) {}), 0);
+    EXPECT_EQ(last_error(), "Nem tudom megnyitni a fájlt 2"_w1250);
+}
+
 // Archives are the same bytes on every build: the fixture was made by the
 // native build from the same inputs at the same fixed time.
 TEST_F(ArcCommand, ArchivesAreTheSameOnEveryBuild) {
@@ -310,15 +345,7 @@ TEST_F(ArcCommand, ArchivesAreTheSameOnEveryBuild) {
     write_file(file("random.bin"), random_bytes(500, 8));
     write_file(file("empty.txt"), "");
     write_file(file("equal.bin"), std::string(257, 'e'));
-    std::tm at{};
-    at.tm_year = 126;
-    at.tm_mon = 11;
-    at.tm_mday = 20;
-    at.tm_hour = 10;
-    at.tm_min = 15;
-    at.tm_sec = 30;
-    at.tm_isdst = 0;
-    arc_set_fixed_time(&at);
+    arc_set_fixed_time(&fixed_stamp());
     ASSERT_EQ(run({"a", "fixed.arc", "text.txt", "pattern.bin", "random.bin", "empty.txt", "equal.bin"}), 1);
     const std::string made = bytes("fixed.arc");
     const std::string expected = read_file(fs::path(VELKOR_TEST_DATA) / "fixed.arc");

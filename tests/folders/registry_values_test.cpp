@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/w1250.h"
@@ -89,6 +90,23 @@ TEST_F(RegistryValues, NullHoldersAndRootsAreRefused) {
     reg_close_key(twice);  // harmless
     EXPECT_EQ(twice, nullptr);
 }
+
+#ifndef _WIN32
+TEST_F(RegistryValues, AStoreThatCannotBeReadGivesZero) {
+    const std::filesystem::path file = store.path() / "HKEY_CURRENT_USER.store";
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);  // a folder where the store file belongs
+    Str result = "old";
+    EXPECT_EQ(reg_get_string(key, result, "x"), 0);
+    EXPECT_STREQ(result.text(), "");
+    EXPECT_EQ(reg_set_string(key, "abc", "x"), 0);
+    registry_key other = nullptr;
+    EXPECT_EQ(reg_open_key(other, platform::hkey_current_user(), "Software\\VelkorTest\\Values"), 0);
+    EXPECT_EQ(reg_create_key(other, platform::hkey_current_user(), "Software\\VelkorTest\\Other"), 0);
+    EXPECT_EQ(other, nullptr);
+    std::filesystem::remove(file);
+}
+#endif
 
 }  // namespace
 }  // namespace velkor

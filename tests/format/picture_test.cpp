@@ -73,6 +73,10 @@ TEST_F(PictureTest, NumericTemplates) {
         {"@N 9.99", "9.999", "0.00"},     // "10.00" needs one digit more than there is
         {"@N 999.", "12.5", " 12."},      // no places after the separator
         {"@N 999.", "13.5", " 14."},
+        // Too wide for the 14 characters of the re-rendering: the zero text,
+        // which has no sign to show.
+        {"@N 9.9", "-123456789012.5", "0.0"},
+        {"@N 999.99999999999999", "-9702.69", "  0.00000000000000"},
         // Literals and odd sources.
         {"@N 99-99", "1234", "12-34"},
         {"@N 999", "", "   "},

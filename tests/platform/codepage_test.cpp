@@ -39,6 +39,20 @@ TEST(Codepage, Utf8Edges) {
     for (int b = 1; b < 256; ++b)
         if (b != 0x81 && b != 0x83 && b != 0x88 && b != 0x90 && b != 0x98) all += static_cast<char>(b);
     EXPECT_EQ(utf8_to_ansi(ansi_to_utf8(all)), all);
+
+    // Exactly: a '?' of the text itself is no loss; one put for a character
+    // is.
+    struct Case {
+        const char* utf8;
+        bool exact;
+        const char* ansi;
+    };
+    for (const Case& c : {Case{"ő?.txt", true, "\xF5?.txt"}, Case{"中.txt", false, "?.txt"},
+                          Case{"a\xC3", false, "a?"}, Case{"", true, ""}}) {
+        std::string out = "old";
+        EXPECT_EQ(utf8_to_ansi_exactly(c.utf8, out), c.exact) << c.utf8;
+        EXPECT_EQ(out, c.ansi) << c.utf8;
+    }
 }
 
 TEST(Codepage, Iso8859_2ToAnsi) {

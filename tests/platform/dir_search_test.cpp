@@ -45,7 +45,7 @@ TEST(DirSearch, RecordHasTheWindowsLayout) {
 class DirSearchFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"a.txt", "b.TXT", "abc", "a.b.txt", "x.tar.gz", "ab.c", "readme.md"})
+        for (const char* name : {"a.txt", "b.TXT", "abc", "a.b.txt", "x.tar.gz", "ab.c", "readme.md", "x.ab"})
             write_file(dir.path() / name, "12345");
         fs::create_directory(dir.path() / "sub");
     }
@@ -61,7 +61,7 @@ TEST_F(DirSearchFolder, WildcardsMatchAsWindowsMatchesThem) {
         std::set<std::string> names;
     };
     const std::set<std::string> all = {".", "..", "a.txt", "b.TXT", "abc", "a.b.txt",
-                                       "x.tar.gz", "ab.c", "readme.md", "sub"};
+                                       "x.tar.gz", "ab.c", "readme.md", "x.ab", "sub"};
     const Case cases[] = {
         {"*", all},
         {"*.*", all},
@@ -76,6 +76,10 @@ TEST_F(DirSearchFolder, WildcardsMatchAsWindowsMatchesThem) {
         {"abc.*", {"abc"}},  // ".*" matches no extension as well
         {"*c", {"abc", "ab.c"}},
         {"q*", {}},
+        // A '*' before a '.' may take anything but the name's last dot, so
+        // it also reaches past that dot: "*a*.*" is every name holding an a.
+        {"*a*.*", {"a.txt", "abc", "a.b.txt", "x.tar.gz", "ab.c", "readme.md", "x.ab"}},
+        {"*.*.*", all},
     };
     for (const Case& c : cases) EXPECT_EQ(name_set(pattern(c.pattern)), c.names) << c.pattern;
 #ifndef _WIN32

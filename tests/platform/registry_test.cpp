@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -141,6 +142,31 @@ TEST_F(Registry, DamagedStoreIsRefusedNotOverwritten) {
     EXPECT_EQ(registry_query(key, "v", nullptr, nullptr, &size), error_bad_db);
     EXPECT_EQ(set_text("w", "2"), error_bad_db);
     EXPECT_EQ(test::read_file(file), bytes);
+}
+
+TEST_F(Registry, StoreThatCannotBeReadIsAnErrorOfEveryCall) {
+    // A folder in the store's place, and a store whose reading fails
+    // (/proc/self/mem cannot be read at its start: EIO).
+    const fs::path file = store.path() / "HKEY_CURRENT_USER.store";
+    const auto as_folder = [&] { fs::create_directory(file); };
+    const auto unreadable = [&] { fs::create_symlink("/proc/self/mem", file); };
+    for (const auto& make_store : {std::function<void()>(as_folder), std::function<void()>(unreadable)}) {
+        registry_close(key);
+        key = nullptr;
+        fs::remove_all(file);
+        make_store();
+        std::uint32_t size = 0;
+        registry_key k = nullptr;
+        EXPECT_NE(registry_query(hkey_current_user(), "v", nullptr, nullptr, &size), error_success);
+        EXPECT_NE(registry_set(hkey_current_user(), "v", reg_sz, "1", 2), error_success);
+        EXPECT_NE(registry_open(hkey_current_user(), "Software", &k), error_success);
+        EXPECT_NE(registry_create(hkey_current_user(), "Software\\VelkorTest\\Platform", &k), error_success);
+        EXPECT_EQ(k, nullptr);
+        EXPECT_NE(registry_delete_tree(hkey_current_user(), "Software"), error_success);
+        EXPECT_TRUE(fs::is_directory(file) || fs::is_symlink(file));  // nothing written over it
+    }
+    fs::remove_all(file);
+    ASSERT_EQ(registry_create(hkey_current_user(), "Software\\VelkorTest\\Platform", &key), error_success);
 }
 
 TEST_F(Registry, ProcessesWritingAtOnceLoseNothing) {

@@ -4,9 +4,25 @@
 #   EXPECTED       file whose bytes standard output must equal,
 #   STATUS         the exit status wanted (default 0),
 #   MUST_NOT_EXIST a path that must not exist afterwards,
-#   WANT_STDERR    when true, standard error must not be empty.
+#   WANT_STDERR    when true, standard error must not be empty,
+#   NO_STDERR      when true, standard error must be empty,
+#   STDOUT_MATCHES, STDERR_MATCHES
+#                  regular expressions that standard output and standard
+#                  error must match,
+#   MAKE_FILE      a file made before the run and removed after it: a copy
+#                  of MAKE_FROM, or a sparse file of MAKE_SIZE bytes.
 if(NOT DEFINED STATUS)
     set(STATUS 0)
+endif()
+if(MAKE_FILE AND MAKE_FROM)
+    file(COPY_FILE ${MAKE_FROM} ${MAKE_FILE})
+elseif(MAKE_FILE)
+    file(WRITE ${MAKE_FILE} "")
+    execute_process(COMMAND truncate -s ${MAKE_SIZE} ${MAKE_FILE} RESULT_VARIABLE made)
+    if(NOT made EQUAL 0)
+        file(REMOVE ${MAKE_FILE})
+        message(FATAL_ERROR "could not make the sparse file ${MAKE_FILE}")
+    endif()
 endif()
 execute_process(
     COMMAND ${EMULATOR} ${TOOL} ${ARGS}
@@ -14,11 +30,23 @@ execute_process(
     RESULT_VARIABLE status
     OUTPUT_VARIABLE output
     ERROR_VARIABLE errors)
+if(MAKE_FILE)
+    file(REMOVE ${MAKE_FILE})
+endif()
 if(NOT status STREQUAL STATUS)
     message(FATAL_ERROR "exit status ${status}, wanted ${STATUS}\n${errors}")
 endif()
 if(WANT_STDERR AND errors STREQUAL "")
     message(FATAL_ERROR "no message on standard error")
+endif()
+if(NO_STDERR AND NOT errors STREQUAL "")
+    message(FATAL_ERROR "standard error not empty:\n${errors}")
+endif()
+if(STDOUT_MATCHES AND NOT output MATCHES "${STDOUT_MATCHES}")
+    message(FATAL_ERROR "standard output does not match ${STDOUT_MATCHES}:\n${output}")
+endif()
+if(STDERR_MATCHES AND NOT errors MATCHES "${STDERR_MATCHES}")
+    message(FATAL_ERROR "standard error does not match ${STDERR_MATCHES}:\n${errors}")
 endif()
 if(MUST_NOT_EXIST AND EXISTS ${MUST_NOT_EXIST})
     message(FATAL_ERROR "${MUST_NOT_EXIST} was created")

@@ -3,14 +3,36 @@
 //     velkor [document]
 //
 // The arguments joined with single spaces, every '"' removed, are the path
-// of the document; without them the window opens empty.
+// of the document; without them the window opens empty. A lone -h or --help
+// prints the usage instead.
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/codepage.h"
 #include "platform/terminal.h"
 #include "viewer/term/screen.h"
 
+namespace {
+
+const char usage[] =
+    "usage: velkor [DOCUMENT]\n"
+    "  Shows the XML document DOCUMENT as an outline in the terminal. The\n"
+    "  arguments joined with single spaces, every '\"' removed, are its path.\n"
+    "  Tab moves between the tree, the search field and the buttons; Enter\n"
+    "  searches; Alt+M opens another document; Alt+B or Ctrl-C ends.\n";
+
+bool asks_for_help(int argc, char** argv) {
+    return argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (asks_for_help(argc, argv)) {
+        std::fputs(usage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     velkor::platform::use_user_locale();
     std::string command_line;
     for (int i = 1; i < argc; ++i) {

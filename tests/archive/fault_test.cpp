@@ -1,0 +1,134 @@
+// The commands that change an archive, with a failure at each single call of
+// the file services in turn: either the command reports its error and the old
+// archive is byte for byte as it was, or it succeeds with the archive it is
+// to make (a file whose open failed is then left out, as a missing one is).
+// Never a temporary file behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "archive/arc_format.h"
+#include "platform/w1250.h"
+#include "tests/archive/arc_test_support.h"
+#include "tests/support/file_faults.h"
+
+namespace velkor::test {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::faulty_file_system;
+
+struct command_case {
+    const char* what;
+    std::vector<std::string> args;    // after the program name; the archive is a.arc
+    std::vector<std::string> inputs;  // the files the command reads
+};
+
+const command_case cases[] = {
+    {"a", {"a", "a.arc", "four.txt", "one.txt", "big.txt", "noise.bin"}, {"four.txt", "one.txt", "big.txt", "noise.bin"}},
+    {"r", {"r", "a.arc", "*"}, {"one.txt", "two.bin", "three.txt"}},
+    {"d", {"d", "a.arc", "two.bin"}, {}},
+};
+
+class ArcFaults : public ::testing::Test, public arc_fixture {
+protected:
+    void SetUp() override {
+        arc_set_fixed_time(&fixed_stamp());
+        write_file(file("one.txt"), text_bytes(3000));
+        write_file(file("two.bin"), random_bytes(2000, 1));
+        write_file(file("three.txt"), text_bytes(20000));
+        ASSERT_EQ(run({"a", "a.arc", "one.txt", "two.bin", "three.txt"}, {nullptr, 1}), 1);
+        old_ = read_file(file("a.arc"));
+        // What the commands read now differs from what the archive holds.
+        write_file(file("one.txt"), text_bytes(3500));
+        write_file(file("two.bin"), random_bytes(2500, 2));
+        write_file(file("three.txt"), "three, shorter");
+        write_file(file("four.txt"), text_bytes(100));
+        write_file(file("big.txt"), text_bytes(70000) + random_bytes(3000, 3));
+        write_file(file("noise.bin"), random_bytes(5000, 4));
+    }
+
+    // The archive the command makes from the old one, with the file
+    // `missing` (if any) taken away for the while.
+    std::string outcome(const command_case& c, const arc_options& options, const std::string& missing = "") {
+        write_file(file("a.arc"), old_);
+        if (!missing.empty()) fs::rename(file(missing), file(missing + ".away"));
+        run_args(c.args, options);
+        if (!missing.empty()) fs::rename(file(missing + ".away"), file(missing));
+        return read_file(file("a.arc"));
+    }
+
+    int run_args(std::vector<std::string> args, const arc_options& options) {
+        std::vector<std::string> texts{"test"};
+        texts.insert(texts.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& t : texts) argv.push_back(t.data());
+        argv.push_back(nullptr);
+        return arc_command(static_cast<int>(texts.size()), argv.data(), options);
+    }
+
+    std::string old_;
+};
+
+TEST_F(ArcFaults, AFailureAtAnyFileCallLosesNothing) {
+    using countdown = faulty_file_system::countdown;
+    const struct {
+        const char* name;
+        countdown faulty_file_system::*kind;
+    } kinds[] = {
+        {"open", &faulty_file_system::opens},   {"read", &faulty_file_system::reads},
+        {"write", &faulty_file_system::writes}, {"seek", &faulty_file_system::seeks},
+        {"close", &faulty_file_system::closes},
+    };
+    for (const command_case& c : cases) {
+        for (unsigned threads : {1u, 4u}) {
+            const arc_options options{nullptr, threads};
+            const std::string made = outcome(c, options);
+            ASSERT_NE(made, old_) << c.what;
+            std::set<std::string> without_one_input;
+            for (const std::string& input : c.inputs) without_one_input.insert(outcome(c, options, input));
+
+            // How many calls of each kind the command makes.
+            faulty_file_system counting;
+            write_file(file("a.arc"), old_);
+            {
+                platform::scoped_file_system use(counting);
+                ASSERT_EQ(run_args(c.args, options), 1);
+            }
+            for (const auto& k : kinds) {
+                const int calls = (counting.*k.kind).calls;
+                for (int n = 1; n <= calls; ++n) {
+                    SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(threads) + " threads, " + k.name +
+                                 " " + std::to_string(n) + " of " + std::to_string(calls));
+                    write_file(file("a.arc"), old_);
+                    errors_clear();
+                    faulty_file_system faults;
+                    (faults.*k.kind).fail_at = n;
+                    int result;
+                    {
+                        platform::scoped_file_system use(faults);
+                        result = run_args(c.args, options);
+                    }
+                    const std::string after = read_file(file("a.arc"));
+                    EXPECT_FALSE(temp_files_left(dir().path()));
+                    if (result == 0) {
+                        ASSERT_EQ(errors().size(), 1u);
+                        EXPECT_EQ(errors()[0].substr(0, errors()[0].find('|')), "Tömörítő hiba!"_w1250);
+                        EXPECT_TRUE(after == old_);
+                    } else {
+                        EXPECT_TRUE(errors().empty());
+                        const bool left_out = k.kind == &faulty_file_system::opens && faults.opens.failures == 1 &&
+                                              without_one_input.count(after) == 1;
+                        EXPECT_TRUE(after == made || left_out);
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velkor::test

@@ -1,0 +1,201 @@
+// Commands on several threads: the members of A and R compressed at once give
+// the archive, progress and messages of one thread; two commands on two
+// archives at once give the bytes of one after the other.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "archive/arc_format.h"
+#include "platform/file.h"
+#include "platform/w1250.h"
+#include "tests/archive/arc_test_support.h"
+
+namespace velkor::test {
+namespace {
+
+// Counts the progress steps, from any thread.
+class step_count final : public arc_progress {
+public:
+    void step() override { ++steps_; }
+    int steps() const { return steps_; }
+
+private:
+    std::atomic<int> steps_{0};
+};
+
+// The system's files, except that reads of one file fail.
+class unreadable_file final : public platform::file_system {
+public:
+    explicit unreadable_file(std::string name) : name_(std::move(name)) {}
+
+    platform::file_handle open(const char* path, std::uint32_t access, std::uint32_t share,
+                               std::uint32_t disposition, std::uint32_t flags) override {
+        platform::file_handle h = below_.open(path, access, share, disposition, flags);
+        const std::string p = path;
+        if (h && p.size() >= name_.size() && p.compare(p.size() - name_.size(), name_.size(), name_) == 0) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            bad_.insert(h);
+        }
+        return h;
+    }
+    bool close(platform::file_handle file) override {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            bad_.erase(file);
+        }
+        return below_.close(file);
+    }
+    bool read(platform::file_handle file, void* buffer, std::uint32_t count, std::uint32_t* done) override {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (bad_.count(file)) {
+                *done = 0;
+                return false;
+            }
+        }
+        return below_.read(file, buffer, count, done);
+    }
+    bool write(platform::file_handle file, const void* buffer, std::uint32_t count, std::uint32_t* done) override {
+        return below_.write(file, buffer, count, done);
+    }
+    std::uint32_t seek(platform::file_handle file, std::int32_t distance, std::uint32_t method) override {
+        return below_.seek(file, distance, method);
+    }
+    std::uint32_t size(platform::file_handle file) override { return below_.size(file); }
+    bool lock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override {
+        return below_.lock(file, offset, length);
+    }
+    bool unlock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override {
+        return below_.unlock(file, offset, length);
+    }
+    bool information(platform::file_handle file, platform::file_information* info) override {
+        return below_.information(file, info);
+    }
+    std::uint32_t type(platform::file_handle file) override { return below_.type(file); }
+
+private:
+    platform::file_system& below_ = platform::system_file_system();
+    const std::string name_;
+    std::mutex mutex_;
+    std::set<platform::file_handle> bad_;
+};
+
+class ArcThreads : public ::testing::Test, public arc_fixture {
+protected:
+    void SetUp() override {
+        arc_set_fixed_time(&fixed_stamp());
+        // Sizes from empty to several windows and buffers; text, random bytes
+        // (stored) and a long run.
+        for (int i = 0; i < 24; ++i) {
+            const std::size_t size = static_cast<std::size_t>(i) * i * 200;
+            const std::string name = "f" + std::to_string(i) + (i % 3 == 1 ? ".bin" : ".txt");
+            write_file(file(name), i % 3 == 1 ? random_bytes(size, i) : text_bytes(size + i));
+            names_.push_back(name);
+        }
+        write_file(file("run.txt"), std::string(300000, 'r'));
+        names_.push_back("run.txt");
+    }
+
+    struct outcome {
+        std::string archive;
+        int result;
+        int steps;
+        std::vector<std::string> errors;
+        bool operator==(const outcome&) const = default;
+    };
+
+    // A on all the files, then R of every member.
+    outcome add_then_replace(unsigned threads, const std::string& archive) {
+        step_count steps;
+        const arc_options options{&steps, threads};
+        errors_clear();
+        std::filesystem::remove(file(archive));
+        std::vector<std::string> args{"a", archive};
+        args.insert(args.end(), names_.begin(), names_.end());
+        int result = run_vector(args, options);
+        if (result == 1) result = run_vector({"r", archive, "*"}, options);
+        return {read_file(file(archive)), result, steps.steps(), errors()};
+    }
+
+    int run_vector(std::vector<std::string> args, const arc_options& options) {
+        std::vector<std::string> texts{"test"};
+        texts.insert(texts.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& t : texts) argv.push_back(t.data());
+        argv.push_back(nullptr);
+        return arc_command(static_cast<int>(texts.size()), argv.data(), options);
+    }
+
+    std::vector<std::string> names_;
+};
+
+TEST_F(ArcThreads, AnyNumberOfThreadsWritesWhatOneWrites) {
+    const outcome alone = add_then_replace(1, "a.arc");
+    ASSERT_EQ(alone.result, 1);
+    EXPECT_GT(alone.steps, 100);
+    for (unsigned threads : {2u, 3u, 8u, 0u}) {
+        const outcome together = add_then_replace(threads, "a.arc");
+        EXPECT_EQ(together.result, alone.result) << threads;
+        EXPECT_EQ(together.steps, alone.steps) << threads;
+        EXPECT_EQ(together.errors, alone.errors) << threads;
+        EXPECT_TRUE(together.archive == alone.archive) << threads;
+    }
+}
+
+TEST_F(ArcThreads, AFailingMemberStopsAtTheSamePoint) {
+    // The read of f12.txt fails: the members before it were compressed and
+    // shown, then the error; the old archive stays.
+    for (const char* command : {"a", "r"}) {
+        std::vector<outcome> seen;
+        for (unsigned threads : {1u, 4u}) {
+            ASSERT_EQ(add_then_replace(1, "a.arc").result, 1);
+            const std::string before = read_file(file("a.arc"));
+            std::vector<std::string> args{command, "a.arc"};
+            if (command[0] == 'a') args.insert(args.end(), names_.begin(), names_.end());
+            else args.push_back("*");
+            step_count steps;
+            errors_clear();
+            unreadable_file faults("f12.txt");
+            int result;
+            {
+                platform::scoped_file_system use(faults);
+                result = run_vector(args, {&steps, threads});
+            }
+            EXPECT_EQ(result, 0) << command << threads;
+            EXPECT_EQ(errors(), std::vector<std::string>{"Tömörítő hiba!|Olvasási hiba!"_w1250}) << command << threads;
+            EXPECT_TRUE(read_file(file("a.arc")) == before) << command << threads;
+            EXPECT_FALSE(temp_files_left(dir().path()));
+            seen.push_back({"", result, steps.steps(), errors()});
+        }
+        EXPECT_GT(seen[0].steps, 0) << command;
+        EXPECT_EQ(seen[1], seen[0]) << command;
+    }
+}
+
+TEST_F(ArcThreads, TwoArchivesAtOnceAreTheBytesOfOneAfterTheOther) {
+    const outcome first = add_then_replace(1, "first.arc");
+    const outcome second = add_then_replace(2, "second.arc");
+    ASSERT_EQ(first.result, 1);
+    ASSERT_EQ(second.archive, first.archive);
+    for (int round = 0; round < 3; ++round) {
+        outcome a, b;
+        std::thread one([&] { a = add_then_replace(2, "first.arc"); });
+        std::thread two([&] { b = add_then_replace(3, "second.arc"); });
+        one.join();
+        two.join();
+        EXPECT_EQ(a.result, 1);
+        EXPECT_EQ(b.result, 1);
+        EXPECT_EQ(a.steps, first.steps);
+        EXPECT_EQ(b.steps, first.steps);
+        EXPECT_TRUE(a.archive == first.archive) << round;
+        EXPECT_TRUE(b.archive == first.archive) << round;
+    }
+}
+
+}  // namespace
+}  // namespace velkor::test
