@@ -121,13 +121,18 @@ public:
         out_.clear();
         static const char* const heads[] = {
             "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\"?>",
-            "<?xml version=\"1.0\" encoding=\"windows-1250\"?>", "<!DOCTYPE r>", "<?xml?>", "",
-            "<!-- c -->\n<?xml?>", "<!-- c --><?xml?>", "  <?xml?>", "<?x", "<!>", "<?a>b?>"};
-        out_ += heads[chance(85) ? below(5) : 5 + below(8)];
+            "<?xml version=\"1.0\" encoding=\"windows-1250\"?>", "<!DOCTYPE r>", "", "", "<?xml?>",
+            "<!-- c -->\n<?xml?>", "<!-- c --><?xml?>", "  <?xml?>", "<?x", "<!>", "<?a>b?>", "\xEF\xBB\xBF",
+            "\xEF\xBB\xBF<?xml?>", "\n\t", "<!-- c -->\n", "<!DOCTYPE r [<!ELEMENT r ANY>]>", "<!-->",
+            "<!DOCTYPE r [ <!-- ]> --> <?p ]>?> <!ENTITY e \"]>\"> ]\n>", "<!DOCTYPE r \"a>b\">", "<!DOCTYPE r [",
+            "<?x <?y?>", "x<r>", "\xEF\xBB"};
+        out_ += heads[chance(80) ? below(7) : 7 + below(19)];
         layout();
-        if (chance(10)) {
-            static const char* const between[] = {"<!DOCTYPE r>", "<?pi x?>", "<!-- c -->", "<!-- c -->\n",
-                                                  "text", "<!--", "-->"};
+        for (int k = chance(25) ? 1 + static_cast<int>(below(3)) : 0; k > 0; --k) {
+            static const std::string between[] = {"<!DOCTYPE r>", "<?pi x?>", "<!-- c -->", "<!-- c -->\n",
+                                                  "text", "<!--", "-->", "<!DOCTYPE r [<!ATTLIST r a CDATA \"]>\">]>",
+                                                  "<?pi a>b?>", "<!-- a --> x <?b?>", "<!DOCTYPE r [ ] >", "<?pi",
+                                                  "<!-- " + std::string(520, 'c') + " -->"};
             out_ += pick(between);
             layout();
         }
@@ -178,7 +183,8 @@ private:
     std::string attributes() {
         static const char* const attrs[] = {" x=\"1\"", " v=\"<\"", " v=\"a<b\"", " v=\">\"", "\tx=\"1\"", " ",
                                             "\t", " a='-->'", " a=\"<!--\"", " /", " x=\"1\" y=\"2\"", "\n x=\"1\"",
-                                            " v=\"</a>\""};
+                                            " v=\"</a>\"", " t=\"1 > 0\"", " t='>'", " t=\"a/>b\"", " t=\"x",
+                                            " t='", "\r\nx=\"1\"", "\n", " t=\"'>'\" u='\">\"'"};
         if (chance(55)) return "";
         if (chance(4)) return " v=\"" + std::string(500 + below(40), 'v') + "\"";
         return pick(attrs);
@@ -187,7 +193,8 @@ private:
     void text() {
         static const char* const texts[] = {"hello", "hello world", " x ", "1", "\xE9\xF5\x80\xFF", "\x7F",
                                             "a\nb",  "\r\n",        "x -->", "  ", "a<", "\xC1rv\xEDzt\xFB",
-                                            "/>", "x/>y", ">"};
+                                            "/>", "x/>y", ">", "<![CDATA[x<y]]>", "<![CDATA[", "]]>",
+                                            "<![CDATA[a]]>tail", "<![CDATA[</a>]]>", "<![CDATA[a]]b]]>"};
         if (chance(4)) {
             out_ += std::string(250 + below(20), 't');
             return;
