@@ -16,8 +16,8 @@ namespace velkor {
 namespace {
 
 constexpr std::size_t budget_per_worker = std::size_t{2} << 20;
-// A progress step held for later costs its place in the list.
-constexpr std::size_t step_cost = sizeof(std::size_t);
+// The first allocation of a member's held bytes or steps.
+constexpr std::size_t first_room = 16384;
 // Queued members hold a name and a few counters each.
 constexpr std::size_t max_queued = 4096;
 
@@ -46,7 +46,7 @@ struct member_pipeline::job {
     bool file_open = false;  // counted in open_
     std::vector<unsigned char> bytes;  // compressed bytes not passed on yet
     std::vector<std::size_t> steps;    // per progress step, the count of `bytes` before it
-    std::size_t held = 0;              // this member's part of held_
+    std::size_t held = 0;              // this member's part of held_: what the two lists take
     bool finished = false;
     std::exception_ptr error;
 };
@@ -58,19 +58,30 @@ public:
 
     void put(const unsigned char* bytes, std::size_t count) override {
         std::unique_lock<std::mutex> lock(pipeline_.mutex_);
-        pipeline_.hold(job_, count, lock);
+        make_room(job_.bytes, count, lock);
         job_.bytes.insert(job_.bytes.end(), bytes, bytes + count);
         tell_writer(lock);
     }
 
     void step() override {
         std::unique_lock<std::mutex> lock(pipeline_.mutex_);
-        pipeline_.hold(job_, step_cost, lock);
+        make_room(job_.steps, 1, lock);
         job_.steps.push_back(job_.bytes.size());
         tell_writer(lock);
     }
 
 private:
+    // Grows the list for `more` entries, the memory it takes held first: what
+    // is counted is what is allocated.
+    template <class T>
+    void make_room(std::vector<T>& list, std::size_t more, std::unique_lock<std::mutex>& lock) {
+        const std::size_t needed = list.size() + more;
+        if (needed <= list.capacity()) return;
+        const std::size_t grown = std::max({needed, 2 * list.capacity(), first_room / sizeof(T)});
+        pipeline_.hold(job_, (grown - list.capacity()) * sizeof(T), lock);
+        list.reserve(grown);
+    }
+
     void tell_writer(std::unique_lock<std::mutex>& lock) {
         const bool front = pipeline_.is_front(job_);
         lock.unlock();
@@ -126,9 +137,9 @@ const std::string& member_pipeline::front_name() const {
     return jobs_.front()->member.name;
 }
 
-// Bytes (or a step) the worker of `j` is about to add. Behind the front they
-// count against the budget, and the worker waits while they would pass it
-// (unless nothing is held at all, so that progress is never lost).
+// Memory the worker of `j` is about to take for bytes or steps. Behind the
+// front it counts against the budget, and the worker waits while it would
+// pass it (unless nothing is held at all, so that progress is never lost).
 void member_pipeline::hold(job& j, std::size_t count, std::unique_lock<std::mutex>& lock) {
     work_ready_.wait(lock, [&] { return stopping_ || is_front(j) || held_ == 0 || held_ + count <= budget_; });
     if (stopping_) throw stopped{};
@@ -152,16 +163,22 @@ member_pipeline::job* member_pipeline::pick_job() {
 }
 
 // Opens the member's file, counted in open_ from before the call (under the
-// mutex, so that no more than max_open_ files are open).
+// mutex, so that no more than max_open_ files are open). A member whose file
+// cannot be opened is finished: the writer drops it, and the caller must not
+// touch it any more.
 bool member_pipeline::open_file(job& j) {
     const bool ok = j.member.input.open(platform::path_in_any_case(j.path.c_str()).c_str(), arc_stream::access::read);
-    const std::lock_guard<std::mutex> lock(mutex_);
-    j.open_done = true;
-    j.opened = ok;
-    if (!ok) {
-        j.file_open = false;
-        --open_;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        j.open_done = true;
+        j.opened = ok;
+        if (!ok) {
+            j.file_open = false;
+            j.finished = true;
+            --open_;
+        }
     }
+    output_ready_.notify_one();
     return ok;
 }
 
@@ -185,25 +202,22 @@ void member_pipeline::work() {
             j->file_open = true;
             ++open_;
         }
-        const bool opened = open_file(*j);
-        output_ready_.notify_one();
+        if (!open_file(*j)) continue;
         std::exception_ptr error;
         bool closed = false;
-        if (opened) {
-            job_output output(*this, *j);
-            try {
-                if (!own) own = std::make_unique<compressor>();
-                compress(*own, *j, output, &output);
-                // Only a member that is to be stored needs its file again.
-                if (!j->member.result.incompressible) {
-                    j->member.input.close();
-                    closed = true;
-                }
-            } catch (const stopped&) {
-                return;
-            } catch (...) {
-                error = std::current_exception();
+        job_output output(*this, *j);
+        try {
+            if (!own) own = std::make_unique<compressor>();
+            compress(*own, *j, output, &output);
+            // Only a member that is to be stored needs its file again.
+            if (!j->member.result.incompressible) {
+                j->member.input.close();
+                closed = true;
             }
+        } catch (const stopped&) {
+            return;
+        } catch (...) {
+            error = std::current_exception();
         }
         {
             const std::lock_guard<std::mutex> lock(mutex_);

@@ -16,10 +16,10 @@
 // end, while the bytes held are below half the budget; above it they take the
 // members in archive order, which the writer takes off soonest.
 //
-// Memory stays bounded whatever the files' sizes: the compressed bytes (and
-// progress steps) held for the members behind the front one never pass
-// `budget`, 2 MiB per worker: a worker whose member would pass it waits until
-// the writer has taken some off. The front member's bytes go straight on, so
+// Memory stays bounded whatever the files' sizes: what the compressed bytes
+// and progress steps held for the members behind the front one take never
+// passes `budget`, 2 MiB per worker: a worker whose member would pass it
+// waits until the writer has taken some off. The front member's bytes go straight on, so
 // the writer never waits for memory. Files are opened only when their member
 // is compressed and closed as soon as it has compressed (one that did not is
 // stored from it later), and workers start no member while `max_open` files

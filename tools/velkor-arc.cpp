@@ -76,7 +76,7 @@ int list(const char* path, const std::vector<std::string>& patterns) {
     return arc_list(path, patterns, list_member) ? 0 : 1;
 }
 
-// The number of -j: a whole number from 1 on; 0 when it is not one.
+// The number of -j: a whole number from 1 to 1024; 0 when it is not one.
 unsigned thread_count(const std::string& text) {
     char* end = nullptr;
     const unsigned long n = std::strtoul(text.c_str(), &end, 10);
@@ -90,9 +90,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) args.push_back(from_terminal(argv[i]));
 
     arc_options options{&console_dots(), 0};
-    if (args.size() >= 2 && args[1] == "-j") {
-        if (args.size() < 3 || (options.threads = thread_count(args[2])) == 0) return usage();
-        args.erase(args.begin() + 1, args.begin() + 3);
+    if (args.size() >= 2 && args[1].starts_with("-j")) {
+        // "-j N" or "-jN"
+        const bool apart = args[1] == "-j";
+        if (apart && args.size() < 3) return usage();
+        if ((options.threads = thread_count(apart ? args[2] : args[1].substr(2))) == 0) return usage();
+        args.erase(args.begin() + 1, args.begin() + (apart ? 3 : 2));
     }
     platform::set_error_box_handler(report);
     if (args.size() >= 3 && (args[1] == "v" || args[1] == "V")) {

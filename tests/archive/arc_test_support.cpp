@@ -38,6 +38,10 @@ arc_fixture::~arc_fixture() {
 }
 
 int arc_fixture::run(std::initializer_list<std::string> args, const arc_options& options) {
+    return run(std::vector<std::string>(args), options);
+}
+
+int arc_fixture::run(const std::vector<std::string>& args, const arc_options& options) {
     std::vector<std::string> texts{"test"};
     texts.insert(texts.end(), args.begin(), args.end());
     std::vector<char*> argv;

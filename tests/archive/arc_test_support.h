@@ -28,6 +28,7 @@ public:
 
     // Runs arc_command with argv = {"test", args...} in the scratch folder.
     int run(std::initializer_list<std::string> args, const arc_options& options = quiet());
+    int run(const std::vector<std::string>& args, const arc_options& options = quiet());
     static arc_options quiet() { return {nullptr, 0}; }
     std::vector<std::string> errors() const;
     void errors_clear();

@@ -56,18 +56,9 @@ protected:
     std::string outcome(const command_case& c, const arc_options& options, const std::string& missing = "") {
         write_file(file("a.arc"), old_);
         if (!missing.empty()) fs::rename(file(missing), file(missing + ".away"));
-        run_args(c.args, options);
+        run(c.args, options);
         if (!missing.empty()) fs::rename(file(missing + ".away"), file(missing));
         return read_file(file("a.arc"));
-    }
-
-    int run_args(std::vector<std::string> args, const arc_options& options) {
-        std::vector<std::string> texts{"test"};
-        texts.insert(texts.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& t : texts) argv.push_back(t.data());
-        argv.push_back(nullptr);
-        return arc_command(static_cast<int>(texts.size()), argv.data(), options);
     }
 
     std::string old_;
@@ -96,7 +87,7 @@ TEST_F(ArcFaults, AFailureAtAnyFileCallLosesNothing) {
             write_file(file("a.arc"), old_);
             {
                 platform::scoped_file_system use(counting);
-                ASSERT_EQ(run_args(c.args, options), 1);
+                ASSERT_EQ(run(c.args, options), 1);
             }
             for (const auto& k : kinds) {
                 const int calls = (counting.*k.kind).calls;
@@ -110,7 +101,7 @@ TEST_F(ArcFaults, AFailureAtAnyFileCallLosesNothing) {
                     int result;
                     {
                         platform::scoped_file_system use(faults);
-                        result = run_args(c.args, options);
+                        result = run(c.args, options);
                     }
                     const std::string after = read_file(file("a.arc"));
                     EXPECT_FALSE(temp_files_left(dir().path()));

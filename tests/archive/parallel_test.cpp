@@ -117,18 +117,9 @@ protected:
         std::filesystem::remove(file(archive));
         std::vector<std::string> args{"a", archive};
         args.insert(args.end(), names_.begin(), names_.end());
-        int result = run_vector(args, options);
-        if (result == 1) result = run_vector({"r", archive, "*"}, options);
+        int result = run(args, options);
+        if (result == 1) result = run({"r", archive, "*"}, options);
         return {read_file(file(archive)), result, steps.steps(), errors()};
-    }
-
-    int run_vector(std::vector<std::string> args, const arc_options& options) {
-        std::vector<std::string> texts{"test"};
-        texts.insert(texts.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& t : texts) argv.push_back(t.data());
-        argv.push_back(nullptr);
-        return arc_command(static_cast<int>(texts.size()), argv.data(), options);
     }
 
     std::vector<std::string> names_;
@@ -164,7 +155,7 @@ TEST_F(ArcThreads, AFailingMemberStopsAtTheSamePoint) {
             int result;
             {
                 platform::scoped_file_system use(faults);
-                result = run_vector(args, {&steps, threads});
+                result = run(args, {&steps, threads});
             }
             EXPECT_EQ(result, 0) << command << threads;
             EXPECT_EQ(errors(), std::vector<std::string>{"Tömörítő hiba!|Olvasási hiba!"_w1250}) << command << threads;
