@@ -25,6 +25,7 @@
 
 #include "dbase/dbf_format.h"
 #include "dbase/dbf_hooks.h"
+#include "dbase/record_cache.h"
 #include "fileio/files.h"
 #include "values/list.h"
 
@@ -36,6 +37,11 @@ class dbf;
 using record_filter = int (*)(dbf& table);
 // The filter of a new object: every record.
 int accept_every_record(dbf& table);
+
+// Whether a numeric field of that width and decimals holds the value as it
+// is rendered; put_field stores zero for a value that does not fit (too
+// wide, or not finite).
+bool number_fits(long double value, int width, int decimals);
 
 class dbf {
 public:
@@ -67,6 +73,16 @@ public:
     // On success the first visible record is current. 1 also when already
     // open; 0 on failure, with the files closed again.
     int open(int writable);
+    // Why the last open failed, for callers that tell a table that is not
+    // one from a table that another process holds for a moment.
+    enum class open_failure {
+        none,
+        table_file,   // the file did not open (no access, or another handle's sharing)
+        unreadable,   // its header could not be read (locked by another handle)
+        not_a_table,  // too short, another version, or a header that does not fit the file
+        memo_file,    // the memo file did not open
+    };
+    open_failure why_not_open() const { return open_failure_; }
     // Creates the table from its definition when no file is at the path,
     // then open(1).
     int open_or_create();
@@ -207,7 +223,7 @@ public:
 private:
     void build(const char* table_path);
     int open_files(int writable);
-    bool load_structure();
+    open_failure load_structure();
     void release_structure();
 
     // Reading and writing at a place in a file.
@@ -215,6 +231,8 @@ private:
     static bool write_at(files& file, std::int64_t offset, const void* bytes, std::uint32_t count);
     std::int64_t record_offset(std::int64_t k) const;
     std::int64_t read_record(std::int32_t k, char* buffer);
+    // A write into the table file, which the cache follows.
+    bool write_table(std::int64_t offset, const void* bytes, std::uint32_t count);
 
     // The moves, without clearing read_failed_ (the public ones do).
     bool step(int d);
@@ -227,6 +245,11 @@ private:
     int field_width(int i) const;
     bool write_new_blocks(int i, const std::string& stored);
 
+    // While the table lock is held: the table's bytes as read or written,
+    // and whether header.record_count is the count on disk.
+    record_cache cache_;
+    bool count_known_ = false;
+    open_failure open_failure_ = open_failure::none;
     int read_failed_ = 0;
     std::int32_t loaded_ = 0;               // the record whose bytes the buffer holds
     std::unique_ptr<char[]> step_buffer_;   // a record read before it becomes current

@@ -41,14 +41,16 @@ void stored_form(const char* text, std::size_t count, bool oem, char* out) {
 // NUL bytes in the field.
 const char* numeric_form(const char* text, int width, int decimals) {
     const long double value = parse_decimal(text);
-    if (std::isfinite(value)) {
-        const char* rendered = format_fixed(value, width, decimals);
-        if (std::strlen(rendered) == static_cast<std::size_t>(width)) return rendered;
-    }
-    return format_fixed(0.0L, width, decimals);
+    return format_fixed(number_fits(value, width, decimals) ? value : 0.0L, width, decimals);
 }
 
 }  // namespace
+
+// format_fixed pads a value to the width; a text of another length is its
+// zero replacement (decimals > 0) or a number wider than the field.
+bool number_fits(long double value, int width, int decimals) {
+    return std::isfinite(value) && std::strlen(format_fixed(value, width, decimals)) == static_cast<std::size_t>(width);
+}
 
 int dbf::field_width(int i) const {
     return descriptor_width(descriptors.get() + static_cast<std::size_t>(i) * descriptor_size);

@@ -43,6 +43,9 @@ int dbf::unlock() {
     const int result = table_file ? table_file->unlock(lock_offset, lock_length) : 0;
     lock_length = 0;
     file_locked = 0;
+    // Others may write from now on: the next table lock starts from the disk.
+    cache_.clear();
+    count_known_ = false;
     return result;
 }
 

@@ -56,18 +56,20 @@ const char* dbf::read_memo(const char* number_text) {
     if (block == 0 || !memo_file || !memo_file->handle || !is_open || header.version != version_memo)
         return memo_text.get();
     const std::int64_t offset = block * block_size;
-    if (block < 0 || offset > furthest ||
-        platform::file_seek(memo_file->handle, static_cast<std::int32_t>(offset), FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-        return memo_text.get();
+    if (block < 0 || offset > furthest) return memo_text.get();
 
     constexpr std::uint32_t longest = memo_text_size - 1;
     std::uint32_t length = 0;
     while (length < longest) {
         const std::uint32_t piece = std::min<std::uint32_t>(block_size, longest - length);
         std::uint32_t got = 0;
-        if (!platform::file_read(memo_file->handle, memo_text.get() + length, piece, &got) || got == 0) break;
+        if (!platform::file_read_at(memo_file->handle, static_cast<std::uint64_t>(offset + length),
+                                    memo_text.get() + length, piece, &got) ||
+            got == 0)
+            break;
         const char* start = memo_text.get() + length;
-        const auto end = std::find_if(start, start + got, [](char c) { return c == static_cast<char>(text_end) || c == '\0'; });
+        const auto end =
+            std::find_if(start, start + got, [](char c) { return c == static_cast<char>(text_end) || c == '\0'; });
         length += static_cast<std::uint32_t>(end - start);
         if (end != start + got || got < piece) break;
     }
@@ -128,7 +130,8 @@ bool dbf::write_new_blocks(int i, const std::string& stored) {
         return false;
     }
     put_u32(memo_header, next + blocks);
-    if (!write_at(*memo_file, std::int64_t{next} * block_size, stored.data(), static_cast<std::uint32_t>(stored.size())) ||
+    if (!write_at(*memo_file, std::int64_t{next} * block_size, stored.data(),
+                  static_cast<std::uint32_t>(stored.size())) ||
         !write_at(*memo_file, 0, memo_header, memo_header_size)) {
         std::memcpy(field, kept.data(), kept.size());
         write_record();

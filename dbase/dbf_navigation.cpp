@@ -153,10 +153,15 @@ int dbf::go_to(std::int32_t k) {
     return 1;
 }
 
+// Under the table lock the count on disk is the one this object last read
+// or wrote: nobody else may change it.
 std::int32_t dbf::record_count() {
+    if (file_locked && count_known_) return header.record_count;
     unsigned char bytes[4];
-    if (table_file && read_at(*table_file, record_count_offset, bytes, sizeof bytes))
+    if (table_file && read_at(*table_file, record_count_offset, bytes, sizeof bytes)) {
         header.record_count = static_cast<std::int32_t>(get_u32(bytes));
+        count_known_ = file_locked;
+    }
     return header.record_count;
 }
 
@@ -166,8 +171,9 @@ int dbf::set_record_count(std::int32_t k) {
     int result = 0;
     unsigned char bytes[4];
     put_u32(bytes, static_cast<std::uint32_t>(k));
-    if (file_locked && write_at(*table_file, record_count_offset, bytes, sizeof bytes)) {
+    if (file_locked && write_table(record_count_offset, bytes, sizeof bytes)) {
         header.record_count = k;
+        count_known_ = true;
         result = 1;
     }
     read_failed_ = 0;

@@ -9,31 +9,30 @@ namespace velkor {
 
 using namespace dbase_format;
 
-// The new count goes to the header before the record goes to the file, so
-// that readers elsewhere find the record on their next forward move. The
-// record is written at its own place, which is not always the file's end: a
-// table from other software may end with an end-of-file byte or hold bytes
-// after its last record, and those must not push the new record out of
-// where every reader looks for it. A record that cannot be written takes
-// its count back, so the header never counts a record the file lacks.
+// The record goes to the file before the new count goes to the header, so
+// that the header never counts a record the file lacks: not when a write
+// fails, and not when the process dies between the two (a blank record
+// beyond the count is harmless; the next append writes over it). Readers
+// elsewhere find the record with the count, on their next forward move.
+// The record is written at its own place, which is not always the file's
+// end: a table from other software may end with an end-of-file byte or hold
+// bytes after its last record, and those must not push the new record out
+// of where every reader looks for it.
 int dbf::append_blank() {
     if (!is_open || !file_locked) return 0;
-    unsigned char bytes[4];
-    if (!read_at(*table_file, record_count_offset, bytes, sizeof bytes)) return 0;
-    const auto old_count = static_cast<std::int32_t>(get_u32(bytes));
+    // The count on disk: read afresh unless the table lock has kept it known.
+    record_count();
+    if (!count_known_) return 0;  // it could not be read
+    const std::int32_t old_count = header.record_count;
     if (old_count < 0 || old_count == INT32_MAX) return 0;  // no place for another one
     const std::int32_t new_count = old_count + 1;
     const auto length = static_cast<std::uint32_t>(header.record_length);
 
+    if (!write_table(record_offset(new_count), blank.get(), length)) return 0;
+    unsigned char bytes[4];
     put_u32(bytes, static_cast<std::uint32_t>(new_count));
-    if (!write_at(*table_file, record_count_offset, bytes, sizeof bytes)) {
-        header.record_count = old_count;
-        return 0;
-    }
-    if (!write_at(*table_file, record_offset(new_count), blank.get(), length)) {
-        put_u32(bytes, static_cast<std::uint32_t>(old_count));
-        write_at(*table_file, record_count_offset, bytes, sizeof bytes);
-        header.record_count = old_count;
+    if (!write_table(record_count_offset, bytes, sizeof bytes)) {
+        count_known_ = false;  // part of it may be on the disk
         return 0;
     }
     header.record_count = new_count;
@@ -77,10 +76,7 @@ int dbf::recall() {
 // its place would lie inside the header.
 int dbf::write_record() {
     if (!is_open || current < 1 || !may_write()) return 0;
-    return write_at(*table_file, record_offset(current), record.get(),
-                    static_cast<std::uint32_t>(header.record_length))
-               ? 1
-               : 0;
+    return write_table(record_offset(current), record.get(), static_cast<std::uint32_t>(header.record_length)) ? 1 : 0;
 }
 
 }  // namespace velkor

@@ -93,25 +93,29 @@ dbf::~dbf() { close(); }
 
 int dbf::open(int writable) {
     if (is_open) return 1;
+    open_failure_ = open_failure::table_file;
     if (!table_file || path.empty()) return 0;
     const std::uint32_t access = writable ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
     const std::uint32_t share = writable ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
     if (!table_file->open(access, share, OPEN_ALWAYS, open_flags)) return 0;
 
     unsigned char bytes[header_size] = {};
-    const bool read = read_at(*table_file, 0, bytes, header_size);
+    std::uint32_t got = 0;
+    if (!platform::file_read_at(table_file->handle, 0, bytes, header_size, &got))
+        open_failure_ = open_failure::unreadable;
+    else if (got < static_cast<std::uint32_t>(header_size) || (bytes[0] != version_plain && bytes[0] != version_memo))
+        open_failure_ = open_failure::not_a_table;
+    else
+        open_failure_ = open_failure::none;
     header = decode_header(bytes);
-    bool opened = read && (header.version == version_plain || header.version == version_memo);
-    if (opened && header.version == version_memo) {
+    if (open_failure_ == open_failure::none && header.version == version_memo) {
         memo_path = existing_in_any_case(memo_path);
         memo_file->attach(memo_path.c_str());
-        opened = memo_file->open(access, share, OPEN_ALWAYS, open_flags);
+        if (!memo_file->open(access, share, OPEN_ALWAYS, open_flags)) open_failure_ = open_failure::memo_file;
     }
-    if (opened && !load_structure()) {
+    if (open_failure_ == open_failure::none) open_failure_ = load_structure();
+    if (open_failure_ != open_failure::none) {
         memo_file->close();
-        opened = false;
-    }
-    if (!opened) {
         table_file->close();
         header = {};
         return 0;
@@ -131,18 +135,20 @@ int dbf::open(int writable) {
 // Reads the descriptors and lays out the record. Refuses a header whose
 // numbers would put fields outside the record or the descriptors outside
 // the file.
-bool dbf::load_structure() {
+dbf::open_failure dbf::load_structure() {
     const int header_length = header.header_length;
     const int length = header.record_length;
     const std::uint32_t size = table_file->file_length();
-    if (size == INVALID_FILE_SIZE || header_length < smallest_header_length ||
-        static_cast<std::uint32_t>(header_length) > size || length < 2)
-        return false;
+    if (size == INVALID_FILE_SIZE) return open_failure::unreadable;
+    if (header_length < smallest_header_length || static_cast<std::uint32_t>(header_length) > size || length < 2)
+        return open_failure::not_a_table;
     const int n = (header_length - header_size) / descriptor_size;
     auto read_descriptors = std::make_unique<unsigned char[]>(static_cast<std::size_t>(n) * descriptor_size);
+    // The descriptors lie inside the file: a read that fails is kept from
+    // them by another handle's lock.
     if (!read_at(*table_file, header_size, read_descriptors.get(),
                  static_cast<std::uint32_t>(n) * descriptor_size))
-        return false;
+        return open_failure::unreadable;
 
     auto field_offsets = std::make_unique<int[]>(static_cast<std::size_t>(n) + 1);
     std::vector<std::unique_ptr<char[]>> texts;
@@ -153,12 +159,12 @@ bool dbf::load_structure() {
         if (descriptor_type(d) == 'D') put_u16(d + length_offset, date_width);
         const int width = descriptor_width(d);
         const bool numeric = descriptor_type(d) == 'N';
-        if (width > (numeric ? numeric_width_limit : width_limit)) return false;
+        if (width > (numeric ? numeric_width_limit : width_limit)) return open_failure::not_a_table;
         texts.push_back(std::make_unique<char[]>(numeric ? numeric_width_limit + 1 : width + 1));
         end += width;
         field_offsets[i + 1] = i < n - 1 ? end : field_offsets[i];
     }
-    if (end > length) return false;
+    if (end > length) return open_failure::not_a_table;
 
     const auto record_size = static_cast<std::size_t>(length) + 1;
     descriptors = std::move(read_descriptors);
@@ -172,7 +178,7 @@ bool dbf::load_structure() {
     blank[length] = '\0';
     field_count.value = static_cast<std::int16_t>(n);
     loaded_ = 0;
-    return true;
+    return open_failure::none;
 }
 
 void dbf::release_structure() {

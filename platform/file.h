@@ -108,6 +108,15 @@ public:
 
     // FILE_TYPE_DISK, _CHAR, _PIPE, or FILE_TYPE_UNKNOWN (also on failure).
     virtual std::uint32_t type(file_handle file) = 0;
+
+    // read and write at `offset` (below 2^32), as a seek there followed by
+    // the read or write does, in one call where the system has one. Where
+    // the position is afterwards, callers may not rely on. The default is
+    // that seek and that read or write.
+    virtual bool read_at(file_handle file, std::uint64_t offset, void* buffer, std::uint32_t count,
+                         std::uint32_t* done);
+    virtual bool write_at(file_handle file, std::uint64_t offset, const void* buffer, std::uint32_t count,
+                          std::uint32_t* done);
 };
 
 // The operating system's own file services.
@@ -155,6 +164,14 @@ inline bool file_info(file_handle file, file_information* info) {
     return current_file_system().information(file, info);
 }
 inline std::uint32_t file_type(file_handle file) { return current_file_system().type(file); }
+inline bool file_read_at(file_handle file, std::uint64_t offset, void* buffer, std::uint32_t count,
+                         std::uint32_t* done) {
+    return current_file_system().read_at(file, offset, buffer, count, done);
+}
+inline bool file_write_at(file_handle file, std::uint64_t offset, const void* buffer, std::uint32_t count,
+                          std::uint32_t* done) {
+    return current_file_system().write_at(file, offset, buffer, count, done);
+}
 
 // The operating system's form of a library path: on POSIX the Windows-1250
 // text becomes UTF-8 and '\' becomes '/'; on Windows it is unchanged.

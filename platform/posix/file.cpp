@@ -47,7 +47,8 @@ namespace {
 //   keeps the list of ranges it holds and refuses to lock any of their bytes
 //   again, and unlocks only a range it locked, exactly;
 // - every read and write first asks (F_OFD_GETLK) whether another
-//   description holds a lock on its bytes, and fails if so;
+//   description holds a lock on its bytes, and fails if so; bytes inside
+//   one of the handle's own locks need no asking;
 // - an exclusive lock needs a descriptor open for writing and a shared one a
 //   descriptor open for reading, whatever the caller asked for. open
 //   therefore opens read and write when the file allows it and keeps the
@@ -101,6 +102,17 @@ bool locked_by_other(int fd, off_t offset, off_t length) {
 }
 
 bool slot_taken_by_other(int fd, share_slot slot) { return locked_by_other(fd, share_area + slot, 1); }
+
+// Whether bytes of a disk file are kept from this handle by another's lock.
+// Bytes inside one of this handle's own locks need no asking: the lock is
+// exclusive, so no other description holds any of them.
+bool kept_from(const file_object& file, off_t offset, std::uint32_t count) {
+    if (!file.regular || count == 0) return false;
+    const auto start = static_cast<std::uint64_t>(offset);
+    for (const auto& held : file.locks)
+        if (held.offset <= start && start + count <= held.offset + held.length) return false;
+    return locked_by_other(file.fd, offset, count);
+}
 
 bool claim_share(int fd, bool can_mark, bool reads, bool writes, std::uint32_t share) {
     const bool shares_read = share & FILE_SHARE_READ;
@@ -190,35 +202,39 @@ public:
         *done = 0;
         if (!file || !file->readable) return false;
         if (count == 0) return true;
-        if (file->regular && locked_by_other(file->fd, current_offset(file->fd), count)) return false;
-        auto* out = static_cast<char*>(buffer);
-        while (*done < count && (file->regular || *done == 0)) {
-            const ssize_t got = ::read(file->fd, out + *done, count - *done);
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            if (got == 0) break;  // the end
-            *done += static_cast<std::uint32_t>(got);
-        }
-        return true;
+        if (file->regular && kept_from(*file, current_offset(file->fd), count)) return false;
+        return transfer_in(*file, buffer, count, done, -1);
     }
 
     bool write(file_handle file, const void* buffer, std::uint32_t count, std::uint32_t* done) override {
         *done = 0;
         if (!file || !file->writable) return false;
         if (count == 0) return true;
-        if (file->regular && locked_by_other(file->fd, current_offset(file->fd), count)) return false;
-        const auto* in = static_cast<const char*>(buffer);
-        while (*done < count) {
-            const ssize_t put = ::write(file->fd, in + *done, count - *done);
-            if (put < 0) {
-                if (errno == EINTR) continue;
-                return false;  // a full disk among others; what was written stays
-            }
-            *done += static_cast<std::uint32_t>(put);
-        }
-        return true;
+        if (file->regular && kept_from(*file, current_offset(file->fd), count)) return false;
+        return transfer_out(*file, buffer, count, done, -1);
+    }
+
+    // pread and pwrite: one call, and the position stays where it was.
+    bool read_at(file_handle file, std::uint64_t offset, void* buffer, std::uint32_t count,
+                 std::uint32_t* done) override {
+        *done = 0;
+        if (!file || !file->regular || offset > 0xFFFFFFFEu)
+            return file_system::read_at(file, offset, buffer, count, done);
+        if (!file->readable) return false;
+        if (count == 0) return true;
+        if (kept_from(*file, static_cast<off_t>(offset), count)) return false;
+        return transfer_in(*file, buffer, count, done, static_cast<off_t>(offset));
+    }
+
+    bool write_at(file_handle file, std::uint64_t offset, const void* buffer, std::uint32_t count,
+                  std::uint32_t* done) override {
+        *done = 0;
+        if (!file || !file->regular || offset > 0xFFFFFFFEu)
+            return file_system::write_at(file, offset, buffer, count, done);
+        if (!file->writable) return false;
+        if (count == 0) return true;
+        if (kept_from(*file, static_cast<off_t>(offset), count)) return false;
+        return transfer_out(*file, buffer, count, done, static_cast<off_t>(offset));
     }
 
     std::uint32_t seek(file_handle file, std::int32_t distance, std::uint32_t method) override {
@@ -297,6 +313,39 @@ public:
     }
 
 private:
+    // The reads and writes themselves, at the position (offset -1) or at an
+    // offset. A disk file gives every byte up to the end; other files what
+    // one read delivers.
+    static bool transfer_in(file_object& file, void* buffer, std::uint32_t count, std::uint32_t* done, off_t offset) {
+        auto* out = static_cast<char*>(buffer);
+        while (*done < count && (file.regular || *done == 0)) {
+            const ssize_t got = offset < 0 ? ::read(file.fd, out + *done, count - *done)
+                                           : ::pread(file.fd, out + *done, count - *done, offset + *done);
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            if (got == 0) break;  // the end
+            *done += static_cast<std::uint32_t>(got);
+        }
+        return true;
+    }
+
+    static bool transfer_out(file_object& file, const void* buffer, std::uint32_t count, std::uint32_t* done,
+                             off_t offset) {
+        const auto* in = static_cast<const char*>(buffer);
+        while (*done < count) {
+            const ssize_t put = offset < 0 ? ::write(file.fd, in + *done, count - *done)
+                                           : ::pwrite(file.fd, in + *done, count - *done, offset + *done);
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return false;  // a full disk among others; what was written stays
+            }
+            *done += static_cast<std::uint32_t>(put);
+        }
+        return true;
+    }
+
     static file_handle fail(int error) {
         errno = error;
         return nullptr;

@@ -28,6 +28,13 @@ native_packages=(cmake ninja-build g++ googletest libncurses-dev tmux python3)
 
 ensure_native() { ensure_packages "${native_packages[@]}"; }
 
+# The table tests exchange tables with Debian's Python dBase libraries (run
+# under /usr/bin/python3, where Debian installs them).
+ensure_dbf_peers() { ensure_packages python3-dbf python3-dbfread; }
+
+# The table benchmark runs beside python3-dbf and GDAL's ogr2ogr.
+ensure_dbf_bench() { ensure_dbf_peers; ensure_packages gdal-bin; }
+
 # Wine runs the 32-bit Windows build; it needs the i386 architecture and a
 # Hungarian locale (ANSI code page 1250, OEM 852).
 ensure_windows() {

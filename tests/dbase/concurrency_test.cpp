@@ -55,15 +55,16 @@ TEST_F(Concurrency, AppendsFromSeveralProcesses) {
     ASSERT_EQ(table.open(0), 1);
     const std::int32_t total = processes * records_each;
     EXPECT_EQ(table.record_count(), total);
-    EXPECT_EQ(file_bytes("many.dbf").size(),
-              static_cast<std::size_t>(table.header.header_length) + static_cast<std::size_t>(total) * table.record_length());
+    EXPECT_EQ(file_bytes("many.dbf").size(), static_cast<std::size_t>(table.header.header_length) +
+                                                 static_cast<std::size_t>(total) * table.record_length());
     std::set<std::pair<int, int>> seen;
     std::vector<int> last_seq(processes + 1, 0);
     for (table.go_top(); !table.is_eof(); table.skip(1)) {
         const int id = std::atoi(table.field_text(0));
         const int seq = std::atoi(table.field_text(1));
         ASSERT_EQ(table.is_deleted(), 0);
-        ASSERT_EQ(std::string(table.field_text(2)), test::worker_payload(id, seq)) << "record " << table.record_number();
+        ASSERT_EQ(std::string(table.field_text(2)), test::worker_payload(id, seq))
+            << "record " << table.record_number();
         ASSERT_TRUE(seen.insert({id, seq}).second) << id << "/" << seq << " twice";
         // Each process appends its records in order.
         ASSERT_GT(seq, last_seq[static_cast<std::size_t>(id)]);

@@ -53,7 +53,9 @@ protected:
 
     std::string path(std::string_view name) const { return dir.file(name); }
     std::string file_bytes(std::string_view name) const { return read_file(dir.path() / std::string(name)); }
-    void put_file(std::string_view name, std::string_view bytes) const { write_file(dir.path() / std::string(name), bytes); }
+    void put_file(std::string_view name, std::string_view bytes) const {
+        write_file(dir.path() / std::string(name), bytes);
+    }
 
     // Creates the table with the engine; fails the test when it cannot.
     std::string create(std::string_view name, const std::vector<field_def>& fields) const;

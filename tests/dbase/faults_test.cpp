@@ -55,7 +55,8 @@ protected:
         const auto rl = static_cast<std::size_t>(table.record_length());
         const std::int32_t count = table.record_count();
         EXPECT_TRUE(count == 3 || count == 4) << count;
-        EXPECT_GE((bytes.size() - hl) / rl, static_cast<std::size_t>(count)) << "the header counts a record the file lacks";
+        EXPECT_GE((bytes.size() - hl) / rl, static_cast<std::size_t>(count))
+            << "the header counts a record the file lacks";
         if (result) {
             op.check_done(table);
             return;

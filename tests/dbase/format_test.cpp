@@ -166,7 +166,8 @@ TEST_F(Format, DateFieldsAreEightWideWhateverTheirDescriptorSays) {
 }
 
 TEST_F(Format, ThreeFieldsPutTheFirstRecordAtByte130) {
-    const std::string p = create("three.dbf", {{"A", 'C', 4, 0, nullptr}, {"B", 'C', 4, 0, nullptr}, {"C", 'C', 4, 0, nullptr}});
+    const std::string p =
+        create("three.dbf", {{"A", 'C', 4, 0, nullptr}, {"B", 'C', 4, 0, nullptr}, {"C", 'C', 4, 0, nullptr}});
     dbf table(p.c_str());
     ASSERT_EQ(table.open(1), 1);
     EXPECT_EQ(table.header.header_length, 130);

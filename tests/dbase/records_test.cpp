@@ -67,6 +67,64 @@ TEST_F(Records, AppendNeedsTheTableLock) {
     EXPECT_EQ(table.record_number(), 3);
 }
 
+// Under the table lock reads come from a cache of the table's bytes: it
+// must follow this object's own writes and appends, and start afresh at the
+// next lock, when others may have written.
+TEST_F(Records, ReadsUnderTheTableLockSeeEveryWrite) {
+    setting_by_index(SET_OEMTOANSI, "0");
+    const std::string p = create("cache.dbf", {{"N", 'C', 8, 0, nullptr}, {"PAD", 'C', 40, 0, nullptr}});
+    dbf a(p.c_str());
+    ASSERT_EQ(a.open(1), 1);
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 3000; ++i) rows.push_back({std::to_string(i)});  // more than two windows
+    append_rows(a, rows);
+    const auto text = [](dbf& t) {
+        const std::string field = t.field_text(0);
+        return field.substr(0, field.find_last_not_of(' ') + 1);
+    };
+
+    ASSERT_EQ(a.lock_file(), 1);
+    int k = 0;
+    for (a.go_top(); !a.is_eof(); a.skip(1)) ASSERT_EQ(text(a), std::to_string(++k));
+    EXPECT_EQ(k, 3000);
+    a.go_to(2500);
+    a.put_field(0, "changed");
+    ASSERT_EQ(a.write_record(), 1);
+    a.go_to(1);
+    a.go_to(2500);
+    EXPECT_EQ(text(a), "changed");
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(a.append_blank(), 1);
+        a.put_field(0, ("new" + std::to_string(i)).c_str());
+        ASSERT_EQ(a.write_record(), 1);
+    }
+    EXPECT_EQ(a.record_count(), 3050);
+    a.go_to(3001);
+    EXPECT_EQ(text(a), "new0");
+    a.skip(49);
+    EXPECT_EQ(text(a), "new49");
+    a.unlock();
+
+    dbf b(p.c_str());
+    ASSERT_EQ(b.open(1), 1);
+    b.go_to(10);
+    ASSERT_EQ(b.lock_record(), 1);
+    b.put_field(0, "by b");
+    ASSERT_EQ(b.write_record(), 1);
+    b.unlock();
+    ASSERT_EQ(b.lock_file(), 1);
+    ASSERT_EQ(b.append_blank(), 1);
+    b.unlock();
+
+    ASSERT_EQ(a.lock_file(), 1);
+    a.go_to(10);
+    EXPECT_EQ(text(a), "by b");
+    EXPECT_EQ(a.record_count(), 3051);
+    ASSERT_EQ(a.append_blank(), 1);
+    EXPECT_EQ(a.record_number(), 3052);
+    a.unlock();
+}
+
 TEST_F(Records, DeleteAndRecall) {
     setting_by_index(SET_OEMTOANSI, "0");
     const std::string p = create("del.dbf", test::plain_fields());
@@ -107,7 +165,8 @@ TEST_F(Records, DeleteAndRecall) {
 }
 
 // An object built from a table definition wipes what it deletes.
-const field_def definition_fields[] = {{"NAME", 'C', 4, 0, "Név"}, {"AGE", 'N', 3, 0, "Kor"}, {"", '\0', 0, 0, nullptr}};
+const field_def definition_fields[] = {
+    {"NAME", 'C', 4, 0, "Név"}, {"AGE", 'N', 3, 0, "Kor"}, {"", '\0', 0, 0, nullptr}};
 const int definition_keys[] = {0, -1};
 const table_def people = {"PEOPLEDB", "people.dbf", "PEOPLE_ALIAS_LONGER", definition_fields, definition_keys};
 const table_def* one_definition(int number) { return number == 7 ? &people : nullptr; }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "fileio/files.h"
@@ -194,8 +195,44 @@ TEST_F(FileTest, LockedBytesAreKeptFromOtherHandles) {
     EXPECT_TRUE(file_write(other, "zz", 2, &done));
     EXPECT_TRUE(file_read(locker, buffer, 8, &done));  // the locker itself may
     EXPECT_EQ(std::string(buffer, done), "01234567");
+    // The same at an offset.
+    EXPECT_FALSE(file_read_at(other, 3, buffer, 2, &done));
+    EXPECT_FALSE(file_write_at(other, 7, "zz", 2, &done));
+    EXPECT_TRUE(file_read_at(other, 8, buffer, 2, &done));
+    EXPECT_TRUE(file_write_at(locker, 5, "LL", 2, &done));
+    EXPECT_TRUE(file_read_at(locker, 4, buffer, 4, &done));
+    EXPECT_EQ(std::string(buffer, done), "4LL7");
 }
 #endif
+
+// Reads and writes at an offset do what a seek and a read or write do,
+// through the system and through a layer that has no such call of its own.
+TEST_F(FileTest, ReadAndWriteAtAnOffset) {
+    faulty_file_system counting;
+    for (bool layered : {false, true}) {
+        SCOPED_TRACE(layered ? "through the fault layer" : "the system's");
+        test::write_file(dir.path() / "data.bin", "0123456789abcdefghij");
+        std::unique_ptr<scoped_file_system> use;
+        if (layered) use = std::make_unique<scoped_file_system>(counting);
+        handle_guard file{open(RW, share_rw)};
+        ASSERT_NE(file.file, nullptr);
+        char buffer[8] = {};
+        std::uint32_t done = 0;
+        EXPECT_TRUE(file_read_at(file, 4, buffer, 3, &done));
+        EXPECT_EQ(std::string(buffer, done), "456");
+        EXPECT_TRUE(file_read_at(file, 18, buffer, 8, &done));  // where the file ends
+        EXPECT_EQ(std::string(buffer, done), "ij");
+        EXPECT_TRUE(file_read_at(file, 40, buffer, 8, &done));
+        EXPECT_EQ(done, 0u);
+        EXPECT_TRUE(file_write_at(file, 2, "XY", 2, &done));
+        EXPECT_TRUE(file_write_at(file, 22, "Z", 1, &done));  // beyond the end: the file grows
+        EXPECT_EQ(done, 1u);
+        EXPECT_EQ(test::read_file(dir.path() / "data.bin"), std::string("01XY456789abcdefghij\0\0Z", 23));
+    }
+    EXPECT_EQ(counting.reads.calls, 3);
+    EXPECT_EQ(counting.writes.calls, 2);
+    EXPECT_EQ(counting.seeks.calls, 5);
+}
 
 TEST_F(FileTest, CreationDispositions) {
     const std::string missing = dir.file("missing.bin");

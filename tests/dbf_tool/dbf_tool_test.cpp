@@ -1,0 +1,281 @@
+// velkor-dbf's commands, run in-process: what they print, what they write,
+// and their exit statuses.
+#include "tools/dbf_tool/dbf_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "dbase/dbf.h"
+#include "tests/support/test_support.h"
+#include "text/settings.h"
+
+namespace velkor {
+namespace {
+
+class text_output final : public dbf_tool::output {
+public:
+    void write(std::string_view text) override { this->text += text; }
+    std::string text;
+};
+
+struct result {
+    int status;
+    std::string out, err;
+};
+
+class DbfTool : public ::testing::Test {
+protected:
+    void TearDown() override { reset_settings(); }
+
+    result run(std::vector<std::string> arguments) {
+        for (auto& a : arguments)
+            if (a == "T") a = table;
+        text_output out, err;
+        const int status = dbf_tool::run(arguments, out, err);
+        return {status, out.text, err.text};
+    }
+    // Runs a command that must succeed and returns what it printed.
+    std::string ok(const std::vector<std::string>& arguments) {
+        const result r = run(arguments);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        return r.out;
+    }
+    void make_people() {
+        ok({"create", "T", "name:C:12", "qty:N:7:2", "born:D", "ok:L", "note:M"});
+        ok({"append", "T", "NAME=Árvíztűrő", "QTY=3.14159", "BORN=2024-02-29", "OK=y", "NOTE=first\\line\ttab\r\nend"});
+        ok({"append", "T", "name=Bob, \"the\" o", "qty=-2"});
+        ok({"append", "T", "name=  Cecil  ", "note=Őz"});
+        ok({"delete", "T", "2"});
+    }
+
+    test::scratch_dir dir;
+    std::string table = dir.file("people.dbf");
+};
+
+TEST_F(DbfTool, InfoShowsTheHeaderAndTheFields) {
+    make_people();
+    const std::string bytes = test::read_file(table);
+    const std::string updated = std::to_string(static_cast<unsigned char>(bytes[1])) + "\t" +
+                                std::to_string(static_cast<unsigned char>(bytes[2])) + "\t" +
+                                std::to_string(static_cast<unsigned char>(bytes[3]));
+    EXPECT_EQ(ok({"info", "T"}), "version\t0x83\n"
+                                 "updated\t" + updated + "\n"
+                                 "records\t3\n"
+                                 "header_length\t194\n"
+                                 "record_length\t39\n"
+                                 "field\tNAME\tC\t12\t0\n"
+                                 "field\tQTY\tN\t7\t2\n"
+                                 "field\tBORN\tD\t8\t0\n"
+                                 "field\tOK\tL\t1\t0\n"
+                                 "field\tNOTE\tM\t10\t0\n");
+    ok({"create", "T", "--force", "A:C:1"});
+    EXPECT_EQ(ok({"info", "T"}).substr(0, 13), "version\t0x03\n");
+}
+
+TEST_F(DbfTool, DumpWalksTheRecords) {
+    make_people();
+    const std::string all = "1\t\tÁrvíztűrő   \t   3.14\t20240229\tT\tfirst\\\\line\\ttab\\r\\nend\n"
+                            "2\t*\tBob, \"the\" o\t  -2.00\t        \t \t\n"
+                            "3\t\t  Cecil     \t       \t        \t \tŐz\n";
+    EXPECT_EQ(ok({"dump", "T"}), all);
+    // Options stand before or after the command word.
+    EXPECT_EQ(ok({"--no-deleted", "dump", "T"}), all.substr(0, all.find("2\t*")) + all.substr(all.find("3\t")));
+    EXPECT_EQ(ok({"dump", "T", "--no-deleted"}), ok({"--no-deleted", "dump", "T"}));
+    EXPECT_EQ(ok({"dump", "--csv", "T"}),
+              "NAME,QTY,BORN,OK,NOTE\r\n"
+              "Árvíztűrő,3.14,20240229,T,\"first\\line\ttab\r\nend\"\r\n"
+              "Cecil,,,,Őz\r\n");
+    EXPECT_EQ(ok({"dump", "--csv", "T"}), ok({"--csv", "dump", "T"}));
+}
+
+TEST_F(DbfTool, TablesAreInTheDosCodePageUnlessAnsi) {
+    make_people();
+    const std::string bytes = test::read_file(table);
+    EXPECT_NE(bytes.find("\xB5rv\xA1zt\xFBr\x8B"), std::string::npos);  // Árvíztűrő in 852
+    // Read as ANSI the same bytes are other letters.
+    EXPECT_EQ(ok({"dump", "--ansi", "T"}).substr(0, 7), "1\t\tµrv");
+    const std::string ansi = dir.file("ansi.dbf");
+    ok({"create", "--ansi", ansi, "N:C:4"});
+    ok({"append", ansi, "N=€ű", "--ansi"});
+    EXPECT_NE(test::read_file(ansi).find("\x80\xFB  "), std::string::npos);
+    EXPECT_EQ(ok({"dump", ansi, "--ansi"}), "1\t\t€ű  \n");
+    // The euro sign has no place in code page 852.
+    const result r = run({"append", ansi, "N=€"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("852"), std::string::npos);
+    EXPECT_EQ(setting_value(SET_OEMTOANSI), std::string("1"));  // put back after the call
+}
+
+TEST_F(DbfTool, ChangesToOneRecord) {
+    make_people();
+    ok({"update", "T", "3", "qty=12.5", "OK=false", "note=rewritten"});
+    ok({"recall", "T", "2"});
+    ok({"recall", "T", "2"});  // already live: nothing to do
+    ok({"delete", "T", "1"});
+    ok({"delete", "T", "1"});
+    EXPECT_EQ(ok({"dump", "T"}), "1\t*\tÁrvíztűrő   \t   3.14\t20240229\tT\tfirst\\\\line\\ttab\\r\\nend\n"
+                                 "2\t\tBob, \"the\" o\t  -2.00\t        \t \t\n"
+                                 "3\t\t  Cecil     \t  12.50\t        \tF\trewritten\n");
+    ok({"update", "T", "3", "note="});
+    EXPECT_EQ(ok({"--csv", "dump", "T"}).substr(std::string("NAME,QTY,BORN,OK,NOTE\r\n").size()),
+              "\"Bob, \"\"the\"\" o\",-2.00,,,\r\nCecil,12.50,,F,\r\n");
+    EXPECT_EQ(ok({"append", "T"}), "4\n");
+}
+
+TEST_F(DbfTool, BadArgumentsAndValuesWriteNothing) {
+    make_people();
+    const std::string before = test::read_file(table);
+    struct bad_case {
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const bad_case cases[] = {
+        {{}, 2},
+        {{"list", "T"}, 2},
+        {{"info"}, 2},
+        {{"info", "T", "extra"}, 2},
+        {{"--bogus", "info", "T"}, 2},
+        {{"--csv", "append", "T"}, 2},
+        {{"--force", "update", "T", "1", "NAME=x"}, 2},
+        {{"--wait"}, 2},
+        {{"--wait", "soon", "info", "T"}, 2},
+        {{"update", "T", "1"}, 2},
+        {{"update", "T", "x", "NAME=a"}, 2},
+        {{"delete", "T", "-1"}, 2},
+        {{"append", "T", "NOPE=1"}, 2},
+        {{"append", "T", "NAME"}, 2},
+        {{"append", "T", "=x"}, 2},
+        {{"append", "T", "NAME=ok", "QTY=12,5"}, 2},
+        {{"append", "T", "QTY=99999.999"}, 2},
+        {{"append", "T", "QTY=1e400"}, 2},
+        {{"append", "T", "BORN=2023-02-29"}, 2},
+        {{"append", "T", "BORN=2024031"}, 2},
+        {{"append", "T", "OK=maybe"}, 2},
+        {{"append", "T", "NAME=thirteen chars"}, 2},
+        {{"append", "T", "NAME=中"}, 2},
+        {{"update", "T", "1", "NAME=中"}, 2},
+        {{"update", "T", "9", "NAME=x"}, 1},
+        {{"update", "T", "0", "NAME=x"}, 1},
+        {{"delete", "T", "4"}, 1},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.arguments) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const result r = run(c.arguments);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err, "");
+        EXPECT_EQ(r.out, "");
+        if (c.status == 2) {
+            EXPECT_NE(r.err.find("usage: velkor-dbf"), std::string::npos);
+        }
+        EXPECT_EQ(test::read_file(table), before);
+    }
+    const result help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, dbf_tool::usage);
+    EXPECT_EQ(run({"dump", "-h"}).out, dbf_tool::usage);
+}
+
+TEST_F(DbfTool, CreateRefusesTablesThatCouldNotBeOpened) {
+    const std::string fresh = dir.file("fresh.dbf");
+    std::vector<std::string> too_many = {"create", fresh};
+    for (int i = 0; i < 128; ++i) {
+        std::string field = "F";
+        field += std::to_string(i);
+        field += ":L";
+        too_many.push_back(field);
+    }
+    const std::vector<std::vector<std::string>> refused = {
+        {"create", fresh, "ELEVENCHARS:C:5"},
+        {"create", fresh, "A:X:5"},
+        {"create", fresh, "A:C"},
+        {"create", fresh, "A:C:0"},
+        {"create", fresh, "A:C:256"},
+        {"create", fresh, "A:N:64"},
+        {"create", fresh, "A:N:4:3"},
+        {"create", fresh, "A:C:5:2"},
+        {"create", fresh, "A:D:10"},
+        {"create", fresh, "A:M:4"},
+        {"create", fresh, "A:C:5", "a:N:3"},
+        {"create", fresh, "A B:C:5"},
+        {"create", fresh, "A:C:5:1:2"},
+        too_many,
+    };
+    for (const auto& arguments : refused) {
+        SCOPED_TRACE(arguments[2]);
+        const result r = run(arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err, "");
+        EXPECT_FALSE(std::filesystem::exists(fresh));
+    }
+    too_many.pop_back();
+    ok(too_many);
+    EXPECT_EQ(run({"create", fresh, "A:N:63:61"}).status, 1);  // it exists now
+    ok({"create", fresh, "--force", "A:N:63:61", "B:C:255", "C:D:8", "D:L:1", "E:M:10"});
+    EXPECT_EQ(ok({"info", fresh}).substr(0, 13), "version\t0x83\n");
+}
+
+TEST_F(DbfTool, WhatIsNoTableIsRefused) {
+    const std::string missing = dir.file("missing.dbf");
+    EXPECT_EQ(run({"info", missing}).status, 1);
+    EXPECT_EQ(run({"append", missing, "A=1"}).status, 1);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    const std::string text = dir.file("text.dbf");
+    test::write_file(text, "this is no table at all, just some text");
+    for (const char* command : {"info", "dump", "append"}) {
+        const result r = run({command, text});
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_NE(r.err.find("not a dBase III table"), std::string::npos);
+    }
+    EXPECT_EQ(run({"dump", dir.path().string()}).status, 1);
+}
+
+// Locks of another handle: the command tries again for --wait seconds,
+// then gives up with status 3.
+TEST_F(DbfTool, LocksOfOthersMakeItWait) {
+    make_people();
+    dbf holder(table.c_str());
+    ASSERT_EQ(holder.open(1), 1);
+    ASSERT_EQ(holder.lock_file(), 1);
+    for (std::vector<std::string> arguments :
+         {std::vector<std::string>{"append", "T", "--wait", "0"}, {"update", "T", "1", "NAME=x", "--wait=0.1"},
+          {"delete", "T", "3", "--wait", "0"}}) {
+        const result r = run(arguments);
+        EXPECT_EQ(r.status, 3) << arguments[0];
+        EXPECT_NE(r.err.find("locked by another process"), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+#ifndef _WIN32
+    // Locked bytes cannot be read here: no part of the table is printed.
+    const result dump = run({"dump", "T", "--wait", "0"});
+    EXPECT_EQ(dump.status, 3);
+    EXPECT_EQ(dump.out, "");
+#endif
+    holder.unlock();
+
+    // A record lock stops that record's changes, and appending (the table
+    // lock would cover it), not the other records' changes.
+    holder.go_to(1);
+    ASSERT_EQ(holder.lock_record(), 1);
+    EXPECT_EQ(run({"update", "T", "1", "NAME=x", "--wait", "0"}).status, 3);
+    EXPECT_EQ(run({"append", "T", "NAME=z", "--wait", "0"}).status, 3);
+    EXPECT_EQ(ok({"update", "T", "3", "NAME=y", "--wait", "0"}), "");
+
+    // Released while the command waits: it goes ahead.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        holder.unlock();
+    });
+    const result late = run({"update", "T", "1", "NAME=late"});
+    release.join();
+    EXPECT_EQ(late.status, 0) << late.err;
+    EXPECT_EQ(ok({"dump", "--csv", "T"}).substr(23, 5), "late,");
+}
+
+}  // namespace
+}  // namespace velkor

@@ -1,0 +1,152 @@
+"""Tables exchanged between velkor-dbf and Debian's python3-dbf and
+python3-dbfread (which Debian installs for /usr/bin/python3):
+
+1. tables that velkor-dbf writes (every field type, memo texts of 0, 510,
+   511 and 70,000 bytes, Hungarian letters in code pages 852 and 1250,
+   deleted records) read back value for value by both peers;
+2. a table that python3-dbf writes (dBase III with memo, code page 852,
+   ending with 0x1A) read value for value by velkor-dbf, appended to by it,
+   and read again by both peers.
+
+    interop.py VELKOR_DBF WORK_FOLDER
+"""
+import datetime
+import os
+import shutil
+import subprocess
+import sys
+
+import dbf
+import dbfread
+
+TOOL, WORK = sys.argv[1], sys.argv[2]
+
+
+def tool(*args):
+    done = subprocess.run([TOOL, *args], capture_output=True)
+    if done.returncode != 0:
+        sys.exit("velkor-dbf %s failed (%d): %s" % (" ".join(args)[:200], done.returncode, done.stderr.decode()))
+    return done.stdout.decode("utf-8")
+
+
+def unescape(text):
+    out, i = [], 0
+    while i < len(text):
+        if text[i] == "\\" and i + 1 < len(text):
+            out.append({"\\": "\\", "t": "\t", "r": "\r", "n": "\n"}[text[i + 1]])
+            i += 2
+        else:
+            out.append(text[i])
+            i += 1
+    return "".join(out)
+
+
+def dumped(path, *options):
+    """The records velkor-dbf prints: (number, deleted, [field texts])."""
+    rows = []
+    for line in tool("dump", path, *options).split("\n")[:-1]:
+        cells = line.split("\t")
+        rows.append((int(cells[0]), cells[1] == "*", [unescape(c) for c in cells[2:]]))
+    return rows
+
+
+def check(what, got, wanted):
+    if got != wanted:
+        sys.exit("%s: got %r, wanted %r" % (what, got, wanted))
+
+
+# The rows both sides agree on: name, quantity, date, logical, memo text.
+ROWS = [
+    ("Árvíztűrő Őrző", 3.14, datetime.date(2024, 2, 29), True, ""),
+    ("Ünnepi ütő", -12.5, None, False, "x" * 510),
+    ("törölt sor", 0.0, datetime.date(1999, 12, 31), True, "ő" * 511),
+    ("Zoé", 1234567.89, datetime.date(2000, 1, 1), None, "hosszú szöveg " * 5000),
+]
+DELETED = {3}
+
+
+def write_with_velkor(path, code_page_options):
+    tool("create", "--force", path, "NAME:C:20", "QTY:N:10:2", "BORN:D", "OK:L", "NOTE:M", *code_page_options)
+    for name, qty, born, ok, note in ROWS:
+        values = ["NAME=" + name, "QTY=%.2f" % qty, "NOTE=" + note[:70000]]
+        if born:
+            values.append("BORN=" + born.isoformat())
+        if ok is not None:
+            values.append("OK=" + ("T" if ok else "F"))
+        tool("append", path, *values, *code_page_options)
+    # A written empty text: a block of its own holding only the end marks.
+    tool("update", path, "1", "NOTE=placeholder", *code_page_options)
+    tool("update", path, "1", "NOTE=", *code_page_options)
+    for k in DELETED:
+        tool("delete", path, str(k), *code_page_options)
+
+
+def read_with_dbf(path, code_page):
+    table = dbf.Table(path, codepage=code_page)
+    table.open()
+    rows = []
+    for record in table:
+        name, qty, born, ok, note = (record[i] for i in range(5))
+        rows.append(((name or "").rstrip(), qty, born, ok, note or "", dbf.is_deleted(record)))
+    table.close()
+    return rows
+
+
+def read_with_dbfread(path, code_page):
+    table = dbfread.DBF(path, encoding=code_page, load=True)
+    live = [(r["NAME"], r["QTY"], r["BORN"], r["OK"], r["NOTE"] or "", False) for r in table.records]
+    deleted = [(r["NAME"], r["QTY"], r["BORN"], r["OK"], r["NOTE"] or "", True) for r in table.deleted]
+    return live, deleted
+
+
+def expected(rows, deleted):
+    return [(n, q, b, o, t, k in deleted) for k, (n, q, b, o, t) in enumerate(rows, 1)]
+
+
+def velkor_tables():
+    for code_page, options in (("cp852", []), ("cp1250", ["--ansi"])):
+        path = os.path.join(WORK, "velkor-%s.dbf" % code_page)
+        write_with_velkor(path, options)
+        wanted = expected(ROWS, DELETED)
+        check("python3-dbf reading " + code_page, read_with_dbf(path, code_page), wanted)
+        live, deleted = read_with_dbfread(path, code_page)
+        check("python3-dbfread reading " + code_page, live + deleted,
+              [r for r in wanted if not r[5]] + [r for r in wanted if r[5]])
+
+
+def peer_table():
+    path = os.path.join(WORK, "peer.dbf")
+    table = dbf.Table(path, "name C(20); qty N(10,2); born D; ok L; note M", dbf_type="db3", codepage="cp852")
+    table.open(dbf.READ_WRITE)
+    for name, qty, born, ok, note in ROWS:
+        table.append((name, qty, born, ok, note))
+    dbf.delete(table[2])
+    table.close()
+    check("python3-dbf ends its table with 0x1A", open(path, "rb").read()[-1:], b"\x1a")
+    check("python3-dbf names the memo file", os.path.exists(os.path.join(WORK, "peer.dbt")), True)
+
+    # velkor-dbf reads what python3-dbf wrote.
+    got = []
+    for number, deleted, (name, qty, born, ok, note) in dumped(path):
+        got.append((name.rstrip(), float(qty) if qty.strip() else None,
+                    datetime.datetime.strptime(born, "%Y%m%d").date() if born.strip() else None,
+                    {"T": True, "F": False}.get(ok), note, deleted))
+    rows = [(n, q, b, o, t[:63999]) for n, q, b, o, t in ROWS]
+    check("velkor-dbf reading python3-dbf's table", got, expected(rows, DELETED))
+
+    # velkor-dbf appends; both peers read the old records and the new one.
+    added = ("Új sor", 7.5, datetime.date(2025, 1, 31), False, "Új szöveg ő ű")
+    number = tool("append", path, "NAME=" + added[0], "QTY=7.5", "BORN=2025-01-31", "OK=F", "NOTE=" + added[4])
+    check("the appended record's number", number, "%d\n" % (len(ROWS) + 1))
+    wanted = expected(ROWS + [added], DELETED)
+    check("python3-dbf after velkor-dbf appended", read_with_dbf(path, "cp852"), wanted)
+    live, deleted = read_with_dbfread(path, "cp852")
+    check("python3-dbfread after velkor-dbf appended", live + deleted,
+          [r for r in wanted if not r[5]] + [r for r in wanted if r[5]])
+
+
+shutil.rmtree(WORK, ignore_errors=True)
+os.makedirs(WORK)
+velkor_tables()
+peer_table()
+print("interoperability with python3-dbf and python3-dbfread: all values agree")

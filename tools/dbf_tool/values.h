@@ -1,0 +1,35 @@
+// What velkor-dbf takes from its command line into a table: texts in
+// Windows-1250, field definitions for create, NAME=VALUE assignments, and
+// the check that a value fits its field as given (the engine would cut a
+// long text, read "12,5" as 12 and store a date that does not exist as
+// blank; the tool refuses such a value instead).
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbase/dbf.h"
+
+namespace velkor::dbf_tool {
+
+// NAME:TYPE[:WIDTH[:DECIMALS]] as a field of a new table, with the widths
+// and limits that a table must keep to be opened. False and a message
+// otherwise.
+bool parse_field(const std::string& spec, field_def& field, std::string& error);
+// The fields of a new table: at most 127, no name twice.
+bool parse_fields(const std::vector<std::string>& specs, std::vector<field_def>& fields, std::string& error);
+
+struct assignment {
+    std::string name;   // Windows-1250
+    std::string value;  // Windows-1250
+    int field = -1;     // in the table, once resolved
+};
+
+// NAME=VALUE; the value may be empty and may hold '='.
+bool parse_assignment(const std::string& text, assignment& out, std::string& error);
+
+// Finds each name among the table's fields (any letter case) and checks
+// each value against its field.
+bool resolve(dbf& table, std::vector<assignment>& assignments, std::string& error);
+
+}  // namespace velkor::dbf_tool
