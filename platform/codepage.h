@@ -6,6 +6,7 @@
 // generated from the published mappings; a character without a form in the
 // target code page becomes '?'.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,10 @@ bool utf8_to_ansi_exactly(std::string_view text, std::string& out);
 // both builds.
 char32_t ansi_to_unicode(char byte);
 char unicode_to_ansi(char32_t character);
+
+// ISO-8859-2 to Windows-1250, length bytes in place; the same on both
+// builds. The two share their letters at mostly the same places; a character
+// that Windows-1250 lacks (the C1 controls 0x80 to 0x9F) becomes '?'.
+void iso8859_2_to_ansi(char* text, std::size_t length);
 
 }  // namespace velkor::platform

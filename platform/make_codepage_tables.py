@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes codepage_tables.h: the Unicode code point of every byte of
-Windows-1250 and of DOS code page 852.
+Windows-1250, of DOS code page 852 and of ISO-8859-2.
 
-The mappings are Python's cp1250 and cp852 codecs, which Python generates
-from the Unicode Consortium's published tables (MAPPINGS/VENDORS/MICSFT/
-WINDOWS/CP1250.TXT and MAPPINGS/VENDORS/MICSFT/PC/CP852.TXT). A byte that a
-code page leaves undefined (five in Windows-1250, none in 852) gets 0xFFFD.
+The mappings are Python's cp1250, cp852 and iso8859_2 codecs, which Python
+generates from the Unicode Consortium's published tables (MAPPINGS/VENDORS/
+MICSFT/WINDOWS/CP1250.TXT, MAPPINGS/VENDORS/MICSFT/PC/CP852.TXT and
+MAPPINGS/ISO8859/8859-2.TXT). A byte that a code page leaves undefined (five
+in Windows-1250, none in the others) gets 0xFFFD.
 
 Run it from this folder: python3 make_codepage_tables.py > codepage_tables.h
 """
@@ -13,8 +14,9 @@ Run it from this folder: python3 make_codepage_tables.py > codepage_tables.h
 UNDEFINED = 0xFFFD
 
 HEADER = """\
-// Code page tables, generated from the published mappings of Windows-1250 and
-// DOS 852 (one Unicode code point per byte) by make_codepage_tables.py.
+// Code page tables, generated from the published mappings of Windows-1250,
+// DOS 852 and ISO-8859-2 (one Unicode code point per byte) by
+// make_codepage_tables.py.
 // 0xFFFD marks the bytes that Windows-1250 leaves undefined.
 #pragma once
 #include <cstdint>
@@ -50,6 +52,8 @@ def main():
     print(c_array("char16_t", "cp1250_to_unicode", code_points("cp1250"), 8, 4))
     print()
     print(c_array("char16_t", "cp852_to_unicode", code_points("cp852"), 8, 4))
+    print()
+    print(c_array("char16_t", "iso8859_2_to_unicode", code_points("iso8859_2"), 8, 4))
     print(FOOTER)
 
 

@@ -1,5 +1,8 @@
 #include "text/utf8_decode.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace velkor {
 
 unsigned code_point_to_byte(unsigned code_point) {
@@ -65,6 +68,49 @@ std::size_t utf8_to_single_byte(char* destination, const char* source, std::size
     }
     destination[written] = '\0';
     return written;
+}
+
+bool is_utf8(const char* text, std::size_t length) {
+    const auto* in = reinterpret_cast<const unsigned char*>(text);
+    std::size_t i = 0;
+    while (i < length) {
+        // Most documents are mostly ASCII: eight bytes at a time.
+        if (i + 8 <= length) {
+            std::uint64_t word;
+            std::memcpy(&word, in + i, 8);
+            if ((word & 0x8080808080808080u) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char b = in[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // The lead byte fixes the length and the range of the second byte,
+        // which rules out overlong forms, surrogates and values past U+10FFFF.
+        std::size_t n;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            n = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            n = 3;
+            if (b == 0xE0) low = 0xA0;
+            if (b == 0xED) high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            n = 4;
+            if (b == 0xF0) low = 0x90;
+            if (b == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (length - i < n || in[i + 1] < low || in[i + 1] > high) return false;
+        for (std::size_t k = 2; k < n; ++k)
+            if ((in[i + k] & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
 }
 
 }  // namespace velkor

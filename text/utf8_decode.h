@@ -11,8 +11,14 @@ namespace velkor {
 unsigned code_point_to_byte(unsigned code_point);
 
 // Decodes length bytes of source (need not be terminated; NUL decodes like
-// any ASCII byte) into destination, which must hold length + 1 bytes.
-// Always terminates; returns the number of bytes written before the NUL.
+// any ASCII byte) into destination, which must hold length + 1 bytes and may
+// be source itself (no byte is written ahead of the bytes read). Always
+// terminates; returns the number of bytes written before the NUL.
 std::size_t utf8_to_single_byte(char* destination, const char* source, std::size_t length);
+
+// Whether the bytes are well-formed UTF-8: no stray continuation byte, no
+// sequence cut off by the end, no overlong form, no surrogate and nothing
+// above U+10FFFF.
+bool is_utf8(const char* text, std::size_t length);
 
 }  // namespace velkor

@@ -100,9 +100,10 @@ bool arguments_in_ansi(options& opts, std::string& error) {
 
 enum class document_state { readable, unreadable, too_big };
 
-// The loader creates a missing file (the viewer's behaviour); the tool asks
-// first, so a mistyped name is an error and leaves nothing behind. A file of
-// 4 GiB or more has no 32-bit size, and the loader would show it empty.
+// The loader shows a missing or unreadable file as an empty outline (the
+// viewer's behaviour); the tool asks first, so a mistyped name is an error.
+// A file of 4 GiB or more has no 32-bit size, and the loader would show it
+// empty.
 document_state check_document(const char* path) {
     files probe(path, 0);
     if (!probe.open(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL))

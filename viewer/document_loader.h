@@ -1,18 +1,16 @@
-// Loading a document into the outline: the file is read whole, decoded from
-// UTF-8 when its beginning names "UTF-8", and handed to the outline builder.
+// Loading a document into the outline: the file is read whole, made into
+// the program's single-byte text by the encoding its beginning shows
+// (viewer/document_encoding.h), and handed to the outline builder.
 #pragma once
 #include "viewer/outline_sink.h"
 
 namespace velkor {
 
-// Bytes of the file's beginning that are looked at for "UTF-8".
-inline constexpr int document_head_size = 510;
-
-// Builds the outline of the file at path into the sink and returns its
-// prolog node, or the null handle. A path that does not exist is created as
-// an empty file (and gives an empty outline). A file that cannot be opened
-// leaves the sink as it was; one that cannot be held in memory (4 GiB or
-// more, or too big for the memory left) gives an empty outline.
+// Builds the outline of the file at path into the sink and returns the
+// document's first node, or the null handle. Only an existing file is
+// opened: a path that does not exist, or one that cannot be opened or read,
+// leaves the outline empty and creates nothing. So does a file that cannot
+// be held in memory (4 GiB or more, or too big for the memory left).
 NodeHandle load_document(OutlineSink& sink, const char* path);
 
 }  // namespace velkor

@@ -10,29 +10,6 @@
 namespace velkor {
 namespace {
 
-// Forwards to the window's outline and notes whether the loader cleared it:
-// a file that cannot be opened leaves the previous document in place.
-class clear_watch final : public OutlineSink {
-public:
-    explicit clear_watch(OutlineSink& outline) : outline_(outline) {}
-    bool cleared() const { return cleared_; }
-
-    void clear_all() override {
-        cleared_ = true;
-        outline_.clear_all();
-    }
-    NodeHandle insert_node(NodeHandle parent, const char* text, int image, int selected_image,
-                           bool has_children) override {
-        return outline_.insert_node(parent, text, image, selected_image, has_children);
-    }
-    void expand_node(NodeHandle node) override { outline_.expand_node(node); }
-    void make_first_visible(NodeHandle node) override { outline_.make_first_visible(node); }
-
-private:
-    OutlineSink& outline_;
-    bool cleared_ = false;
-};
-
 // Copies at most size - 1 characters and a NUL.
 void copy_cut(char* destination, std::size_t size, std::string_view text) {
     const std::size_t length = std::min(text.size(), size - 1);
@@ -67,9 +44,8 @@ void main_window_model::run(viewer_command command) {
 
 void main_window_model::open_document(const char* path) {
     window_.show_caption(path);
-    clear_watch sink(window_.outline_sink());
-    search_start_ = load_document(sink, path);
-    if (sink.cleared()) window_.outline_replaced();
+    search_start_ = load_document(window_.outline_sink(), path);
+    window_.outline_replaced();
 }
 
 void main_window_model::search() {

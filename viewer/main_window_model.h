@@ -42,8 +42,7 @@ public:
         // Ends the window.
         virtual void end() = 0;
         // The loader cleared the outline and built the new document's (an
-        // empty one too); not called when the file did not open and the old
-        // outline stays.
+        // empty one too, also when the file did not open).
         virtual void outline_replaced() {}
     };
 

@@ -10,6 +10,7 @@
 
 #include "text/hun_case.h"
 #include "viewer/layout_strip.h"
+#include "viewer/prolog_scan.h"
 #include "viewer/tag_index.h"
 #include "viewer/unindexed_outline.h"
 
@@ -24,7 +25,10 @@ static_assert(tag_index::longest_key == outline_buffer_size - 1, "every pattern 
 
 const NodeHandle nothing_failed(std::numeric_limits<std::uintptr_t>::max());
 
-bool ends_name(char c) { return c == ' ' || c == '\t'; }
+// White space after a tag's name ends it: the closing tag of `<a\n b="1">`
+// is `</a>`.
+bool ends_name(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_quote(char c) { return c == '"' || c == '\''; }
 
 // ---------------------------------------------------------------------------
 // One tag and the pattern of its closing tag.
@@ -62,10 +66,25 @@ void split_at(const char* text, std::size_t pos, std::size_t end, tag_split& out
         out.close_length += n;
     };
 
+    // A quote after the name opens a quoted value that a '>' does not end,
+    // when its closing quote comes before any '<'. Past a quote of a kind
+    // that found none, the others of that kind up to there are ordinary.
+    const std::string_view bounded(text, end);
+    std::size_t unquoted_until[2] = {0, 0};
     std::size_t i = pos;
     for (; i < end && text[i] != '>'; ++i) {
         const char c = text[i];
-        if (out.tag_length < tag_limit) out.tag[out.tag_length++] = c;
+        if (name_ended && is_quote(c) && i >= unquoted_until[c == '\'']) {
+            const std::size_t close = closing_quote(bounded, i);
+            if (close != npos) {
+                for (; i < close; ++i)
+                    if (out.tag_length < tag_limit) out.tag[out.tag_length++] = text[i];
+            } else {
+                const std::size_t stop = bounded.find('<', i);
+                unquoted_until[c == '\''] = stop == npos ? end : stop;
+            }
+        }
+        if (out.tag_length < tag_limit) out.tag[out.tag_length++] = text[i];
         // After the name the pattern is complete; a '<' in an attribute
         // value does not change it.
         if (name_ended) continue;
@@ -139,6 +158,11 @@ public:
         }
     }
 
+    // The first node inserted at the top level (null when its insertion
+    // failed), and whether there was one.
+    NodeHandle first_top() const { return first_top_; }
+    bool top_inserted() const { return top_inserted_; }
+
     NodeHandle run(std::size_t begin, std::size_t end, NodeHandle parent) {
         NodeHandle result = nothing_failed;
         levels_.clear();
@@ -150,7 +174,7 @@ public:
                 next_sibling(current);
                 continue;
             }
-            if (current.content_begin >= current.content_end || current.result.is_null()) {
+            if ((current.content_begin >= current.content_end && !current.empty_element) || current.result.is_null()) {
                 --depth_;
                 result = current.result;
                 levels_.pop_back();
@@ -173,6 +197,8 @@ private:
         std::size_t close_length;
         std::size_t content_begin;
         std::size_t content_end;
+        // A closing tag right after the start tag: `<e></e>` is a leaf.
+        bool empty_element;
     };
 
     void open_level(NodeHandle parent, std::size_t begin, std::size_t end) {
@@ -193,9 +219,13 @@ private:
     }
 
     void insert_element(level& current) {
-        const char first = text_[current.content_begin];
+        const char first = current.empty_element ? '\0' : text_[current.content_begin];
         NodeHandle node;
-        if (first == '<' && current.real_close) {
+        if (current.empty_element) {
+            node = insert_tag(current.parent, image_item, false);
+        } else if (first == '<' && current.real_close && starts_cdata(current)) {
+            node = insert_cdata_leaf(current);
+        } else if (first == '<' && current.real_close) {
             node = insert_tag(current.parent, image_folder, true);
             current.result = node;
             if (node.is_null()) return;
@@ -205,8 +235,7 @@ private:
             const std::size_t end = current.content_end;
             open_level(node, begin, end);  // `current` is not valid from here on
             return;
-        }
-        if (first == '<') {
+        } else if (first == '<') {
             node = insert_tag(current.parent, image_item, false);
         } else {
             std::size_t n = 0;
@@ -249,13 +278,17 @@ private:
         if (find_close(pos, current.end) != npos) {
             const std::size_t element_end = nested_end(pos, current.end);
             set_content(current, true, element_end, split_.close_length, pos + split_.source_length, element_end);
+            // One whose count never came back to zero runs to the chunk's end.
+            if (element_end == current.end) current.empty_element = false;
         } else {
             find_self_closed(current, pos);
         }
     }
 
+    // The "/>" that ends the element at pos, its own or a later one. A "/>"
+    // in a quoted value of its start tag is not it.
     void find_self_closed(level& current, std::size_t pos) {
-        const std::size_t slash = slash_search_.find(text_, "/>", pos, current.end);
+        const std::size_t slash = slash_search_.find(text_, "/>", pos + split_.source_length - 2, current.end);
         if (slash != npos)
             set_content(current, false, slash, 2, pos, slash + 2);
         else
@@ -269,9 +302,13 @@ private:
         current.close_length = close_length;
         current.content_begin = begin;
         current.content_end = std::max(begin, end);  // a closing tag inside the tag leaves no content
+        current.empty_element = real_close && close_at == begin;
     }
 
-    static void clear_content(level& current) { current.content_begin = current.content_end = 0; }
+    static void clear_content(level& current) {
+        current.content_begin = current.content_end = 0;
+        current.empty_element = false;
+    }
 
     // The first occurrence of the split's closing pattern from pos inside
     // the chunk ending at end.
@@ -331,13 +368,35 @@ private:
 
     NodeHandle insert(NodeHandle parent, char* line, std::size_t length, int image, bool has_children) {
         if (length > 0 && (line[0] == ' ' || line[length - 1] == ' ')) trim_spaces(line);
-        return sink_.insert_node(parent, line, image, image, has_children);
+        const NodeHandle node = sink_.insert_node(parent, line, image, image, has_children);
+        if (parent.is_null() && !top_inserted_) {
+            top_inserted_ = true;
+            first_top_ = node;
+        }
+        return node;
     }
 
     // The tag text alone as the node's line.
     NodeHandle insert_tag(NodeHandle parent, int image, bool has_children) {
         std::memcpy(line_, split_.tag, split_.tag_length + 1);  // a tag text fits the line
         return insert(parent, line_, split_.tag_length, image, has_children);
+    }
+
+    static constexpr std::string_view cdata_open = "<![CDATA[";
+
+    bool starts_cdata(const level& current) const {
+        return text_.substr(current.content_begin, current.content_end - current.content_begin).starts_with(cdata_open);
+    }
+
+    // An element whose content is a CDATA section: "tag : " and the
+    // section's text, up to its "]]>" or the end of the content.
+    NodeHandle insert_cdata_leaf(const level& current) {
+        const std::size_t begin = current.content_begin + cdata_open.size();
+        const std::string_view section = text_.substr(begin, current.content_end - begin);
+        const std::size_t n = std::min<std::size_t>(std::min(section.find("]]>"), section.size()), leaf_text_limit);
+        std::memcpy(leaf_, section.data(), n);
+        leaf_[n] = '\0';
+        return insert_leaf(current.parent, n);
     }
 
     // "tag : text", cut to the line buffer.
@@ -365,72 +424,106 @@ private:
     remembered_search close_search_;
     remembered_search slash_search_;
     std::vector<level> levels_;
+    NodeHandle first_top_;
+    bool top_inserted_ = false;
     tag_split split_;
     char line_[outline_buffer_size];
 };
 
-// The prolog, the root element and its outline, on the stripped text.
-NodeHandle build_stripped(OutlineSink& sink, const char* text, std::size_t length, std::int8_t depth_limit,
-                          bool use_index) {
+// The root's closing pattern: at most 128 characters of its name, up to
+// white space or '>'.
+std::string root_pattern(std::string_view s) {
+    std::string pattern;
+    for (std::size_t k = 0; k < root_name_scan && k < s.size(); ++k) {
+        const char c = s[k];
+        if (c == '>' || ends_name(c)) break;
+        if (c == '<')
+            pattern += "</";
+        else
+            pattern += c;
+    }
+    pattern += '>';
+    return pattern;
+}
+
+// One top-level node before the root: its whole markup, cut as every node
+// line is. The document's first tag, when it is a declaration, a processing
+// instruction or a DOCTYPE, is the prolog node (a folder, expanded); every
+// later one and every comment is a leaf.
+NodeHandle insert_prolog_item(OutlineSink& sink, std::string_view markup, bool as_prolog) {
+    std::string line(markup.substr(0, line_limit));
+    trim_spaces(line.data());
+    const int image = as_prolog ? image_folder : image_item;
+    const NodeHandle node = sink.insert_node(NodeHandle(), line.c_str(), image, image, as_prolog);
+    if (as_prolog) sink.expand_node(node);
+    return node;
+}
+
+// The outline of a document: the top level before the root on the text as
+// written, then the layout pass from the root on, and the root element's
+// outline. The stripped text goes to the start of `buffer` (of the text's
+// length + 2 bytes), or, in place, where the root stands in the text itself.
+NodeHandle build_document(OutlineSink& sink, std::string_view text, char* buffer, bool in_place,
+                          std::int8_t depth_limit, bool use_index) {
     sink.clear_all();
     depth_limit = static_cast<std::int8_t>(depth_limit + 1);
-    const std::string_view s(text, length);
 
-    const std::size_t prolog_end = s.find('>');
-    if (prolog_end == npos) return NodeHandle();
-    if (length < 2 || s[0] != '<' || (s[1] != '?' && s[1] != '!')) return NodeHandle();
+    const std::size_t start = document_start(text);
+    if (start >= text.size() || text[start] != '<') return NodeHandle();
 
-    std::string prolog_text(s.substr(0, prolog_end + 1));
-    trim_spaces(prolog_text.data());
-    const NodeHandle prolog = sink.insert_node(NodeHandle(), prolog_text.c_str(), image_folder, image_folder, true);
-    sink.expand_node(prolog);
+    NodeHandle first;
+    bool inserted = false;
+    std::size_t pos = start;
+    prolog_item item = next_prolog_item(text, pos);
+    for (; item.kind != prolog_item_kind::none && item.kind != prolog_item_kind::root;
+         item = next_prolog_item(text, pos)) {
+        const bool as_prolog = !inserted && item.kind != prolog_item_kind::comment;
+        const NodeHandle node = insert_prolog_item(sink, text.substr(item.begin, item.end - item.begin), as_prolog);
+        if (!inserted) first = node;
+        inserted = true;
+        pos = item.end;
+    }
 
-    std::size_t root = s.find('<', prolog_end + 1);
-    if (root == npos) root = length;
-    if (s.find('>', root) != npos) {
-        // The root's pattern: at most 128 characters of its name, up to a
-        // space or '>' (a TAB or a line break is taken in).
-        std::string pattern;
-        for (std::size_t k = 0; k < root_name_scan && root + k < length; ++k) {
-            const char c = s[root + k];
-            if (c == ' ' || c == '>') break;
-            if (c == '<')
-                pattern += "</";
-            else
-                pattern += c;
-        }
-        pattern += '>';
-        const std::size_t root_close = s.find(pattern, root);
-        if (root_close != npos) {
-            char leaf[leaf_text_limit + 1];
-            int depth = 0;
-            node_builder(sink, s, leaf, depth_limit, depth, use_index).run(root, root_close + pattern.size(), NodeHandle());
+    if (item.kind == prolog_item_kind::root) {
+        char* const stripped = in_place ? buffer + item.begin : buffer;
+        const std::size_t length = strip_layout(text.data() + item.begin, stripped);
+        const std::string_view s(stripped, length);
+        if (s.find('>') != npos) {
+            const std::string pattern = root_pattern(s);
+            const std::size_t root_close = s.find(pattern);
+            if (root_close != npos) {
+                char leaf[leaf_text_limit + 1];
+                int depth = 0;
+                node_builder builder(sink, s, leaf, depth_limit, depth, use_index);
+                builder.run(0, root_close + pattern.size(), NodeHandle());
+                if (!inserted && builder.top_inserted()) {
+                    first = builder.first_top();
+                    inserted = true;
+                }
+            }
         }
     }
-    sink.make_first_visible(prolog);
-    return prolog;
+    if (inserted) sink.make_first_visible(first);
+    return first;
 }
 
 NodeHandle build_copy(OutlineSink& sink, const char* text, std::int8_t depth_limit, bool use_index) {
+    const std::string_view whole(text);
     std::unique_ptr<char[]> stripped;
     try {
-        stripped.reset(new char[std::strlen(text) + 2]);
+        stripped.reset(new char[whole.size() + 2]);
     } catch (const std::bad_alloc&) {
         sink.clear_all();
         return NodeHandle();
     }
-    const std::size_t length = strip_layout(text, stripped.get());
-    return build_stripped(sink, stripped.get(), length, depth_limit, use_index);
+    return build_document(sink, whole, stripped.get(), false, depth_limit, use_index);
 }
 
 }  // namespace
 
 void split_tag(const char* source, char* tag_text, char* closing_pattern) {
     tag_split split;
-    // Only the tag itself is walked: up to its '>' or the source's NUL.
-    std::size_t end = 0;
-    while (source[end] != '\0' && source[end] != '>') ++end;
-    split_at(source, 0, end, split);
+    split_at(source, 0, std::strlen(source), split);
     std::memcpy(tag_text, split.tag, split.tag_length + 1);
     std::memcpy(closing_pattern, split.close, split.close_length + 1);
 }
@@ -446,8 +539,7 @@ NodeHandle build_outline(OutlineSink& sink, const char* text, std::int8_t depth_
 }
 
 NodeHandle build_outline_in_place(OutlineSink& sink, char* text, std::int8_t depth_limit) {
-    const std::size_t length = strip_layout(text, text);
-    return build_stripped(sink, text, length, depth_limit, true);
+    return build_document(sink, text, text, true, depth_limit, true);
 }
 
 NodeHandle build_outline_unindexed(OutlineSink& sink, const char* text, std::int8_t depth_limit) {

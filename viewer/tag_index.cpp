@@ -9,7 +9,7 @@ namespace {
 
 constexpr auto key_stops = [] {
     std::array<bool, 256> stops{};
-    stops['<'] = stops['>'] = stops[' '] = stops['\t'] = true;
+    stops['<'] = stops['>'] = stops[' '] = stops['\t'] = stops['\r'] = stops['\n'] = true;
     return stops;
 }();
 

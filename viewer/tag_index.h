@@ -1,6 +1,7 @@
 // Where the tag-like keys of a text occur. A key is '<', a run of characters
-// other than '<', space, TAB and '>', and the space, TAB or '>' after the run:
-// "<item " and "<item>" begin start tags, "</item>" is a closing tag. Keys do
+// other than '<', '>' and white space (space, TAB, CR, LF), and the white
+// space or '>' after the run: "<item " and "<item>" begin start tags,
+// "</item>" is a closing tag. Keys do
 // not overlap, so the index is built in one pass; with it the outline builder
 // looks up the first closing tag from a position and the end of a nested
 // element instead of searching the rest of the text again for every sibling.

@@ -55,5 +55,18 @@ TEST(Codepage, Utf8Edges) {
     }
 }
 
+TEST(Codepage, Iso8859_2ToAnsi) {
+    // Ą Š Ť Ž ą š ť ž sit elsewhere in Windows-1250; ő ű Á and ASCII in
+    // the same places; the C1 controls have no form there.
+    std::string text = "\xA1\xA9\xAB\xAE\xB1\xB9\xBB\xBE\xF5\xFB\xC1" "a\x80\x9F";
+    iso8859_2_to_ansi(text.data(), text.size());
+    EXPECT_EQ(text, "ĄŠŤŽąšťžőűÁa??"_w1250);
+    // Every character of ISO-8859-2 from 0xA0 on is in Windows-1250.
+    std::string upper;
+    for (int b = 0xA0; b < 256; ++b) upper += static_cast<char>(b);
+    iso8859_2_to_ansi(upper.data(), upper.size());
+    EXPECT_EQ(upper.find('?'), std::string::npos);
+}
+
 }  // namespace
 }  // namespace velkor::platform

@@ -153,14 +153,15 @@ TEST_F(MainWindow, OpenTakesThePickedFileAndCancelChangesNothing) {
     EXPECT_EQ(asked.back(), answer);  // the next dialog starts where the last one ended
 }
 
-TEST_F(MainWindow, AFileThatDoesNotOpenKeepsTheOutline) {
+TEST_F(MainWindow, AFileThatDoesNotOpenEmptiesTheTree) {
     window.start(books);
     window.handle_key({key::end});
     window.open_document("/no/such/folder/x.xml");
     EXPECT_EQ(window.caption(), "/no/such/folder/x.xml");
     EXPECT_TRUE(window.search_start().is_null());
-    EXPECT_EQ(rows().size(), 4u);
-    EXPECT_EQ(selected(), "<b> : y");
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(selected(), "");
+    EXPECT_EQ(window.node_field().text(), "");
 }
 
 }  // namespace

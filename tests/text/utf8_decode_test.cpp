@@ -1,5 +1,7 @@
 #include "text/utf8_decode.h"
 
+#include "text/utf16_decode.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,6 +41,64 @@ TEST(Utf8Decode, Cases) {
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(decode(c.in), c.out) << test::hex(c.in);
+}
+
+TEST(Utf8Decode, InPlace) {
+    std::string text = "\xC3\xA1rv\xC3\xADzt\xC5\xB1r\xC5\x91";
+    const std::size_t n = utf8_to_single_byte(text.data(), text.data(), text.size());
+    EXPECT_EQ(text.substr(0, n), "\xE1rv\xEDzt\xFBr\xF5");
+}
+
+TEST(Utf8Decode, WellFormed) {
+    struct {
+        std::string text;
+        bool well_formed;
+    } cases[] = {
+        {"", true},
+        {"plain ASCII text, longer than a word", true},
+        {"\xC3\xA1rv\xC3\xADzt\xC5\xB1r\xC5\x91 t\xC3\xBCk\xC3\xB6rf\xC3\xBAr\xC3\xB3g\xC3\xA9p", true},
+        {"\xEF\xBB\xBF\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\xED\x9F\xBF", true},
+        {"abc\xC3", false},              // cut off by the end
+        {"\xE2\x82", false},
+        {"\x80" "a", false},             // stray continuation
+        {"\xC3\x41", false},            // bad continuation
+        {"\xC0\x80", false},            // overlong forms
+        {"\xC1\x81", false},
+        {"\xE0\x80\xAF", false},
+        {"\xF0\x80\x80\xAF", false},
+        {"\xED\xA0\x80", false},        // a surrogate
+        {"\xF4\x90\x80\x80", false},    // past U+10FFFF
+        {"\xF8\x88\x80\x80\x80", false},
+        {"\xFE", false},
+        {"0123456\xE9t\xF5", false},     // Windows-1250 after a word of ASCII
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_utf8(c.text.data(), c.text.size()), c.well_formed) << test::hex(c.text);
+}
+
+TEST(Utf16Decode, Cases) {
+    struct {
+        std::string in;
+        bool big_endian;
+        std::string out;
+    } cases[] = {
+        {std::string("<\0\x51\x01\xAC\x20", 6), false, "<\xF5\xA4"},     // < ő €
+        {std::string("\0<\x01\x51\x20\xAC", 6), true, "<\xF5\xA4"},
+        {std::string("\xFF\xFEx\0", 4), false, "x"},                        // the byte-order mark dropped
+        {std::string("\x3D\xD8\x00\xDEx\0", 6), false, "x"},              // a pair: no single-byte form
+        {std::string("\x00\xD8x\0\x00\xDCy\0", 8), false, "xy"},          // lone surrogates
+        {std::string("x\0y", 3), false, "x"},                                 // an odd last byte
+        {std::string("\x00\xD8", 2), false, ""},
+        {std::string("a\0\0\0b\0", 6), false, std::string("a\0b", 3)},
+    };
+    for (const auto& c : cases) {
+        std::string out(c.in.size() / 2 + 1, '\x55');
+        const std::size_t n = utf16_to_single_byte(out.data(), c.in.data(), c.in.size(), c.big_endian);
+        EXPECT_EQ(out[n], '\0');
+        EXPECT_EQ(out.substr(0, n), c.out) << test::hex(c.in);
+        std::string in_place = c.in + '\x55';
+        EXPECT_EQ(utf16_to_single_byte(in_place.data(), in_place.data(), c.in.size(), c.big_endian), n);
+        EXPECT_EQ(in_place.substr(0, n), c.out);
+    }
 }
 
 TEST(Utf8Decode, CodePointTable) {

@@ -25,19 +25,50 @@ std::vector<std::string> texts_of(const memory_outline& outline) {
     return texts;
 }
 
-TEST(DocumentLoader, DecodesWhenTheHeadNamesUtf8) {
+// The text as UTF-16 with its byte-order mark.
+std::string utf16(std::u16string_view text, bool big_endian) {
+    std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += big_endian ? high : low;
+        bytes += big_endian ? low : high;
+    }
+    return bytes;
+}
+
+TEST(DocumentLoader, ReadsEachEncodingAsItsBeginningShows) {
     const std::string decl = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
     const std::string plain = "<?xml version=\"1.0\"?>";
     const std::string body = "<r><v>\xC5\x91</v></r>";  // "ő" in UTF-8
+    const std::string not_utf8 = "<r><v>\xE9t\xF5</v></r>";  // "étő" in Windows-1250
+    const std::string latin2 = "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>";
     const std::vector<load_case> cases = {
-        {"encoding named", decl + body, {decl, "<r>", "<v> : \xF5"}},
-        {"no encoding", plain + body, {plain, "<r>", "<v> : \xC5\x91"}},
-        {"upper case and no hyphen", "<?xml encoding=\"UTF8\"?>" + body, {"<?xml encoding=\"UTF8\"?>", "<r>", "<v> : \xC5\x91"}},
-        {"named in a comment", plain + "<!-- Utf-8 -->" + body, {plain, "<r>", "<v> : \xF5"}},
-        {"named after byte 510", plain + "<r><v>\xC5\x91</v>" + std::string(500, ' ') + "<!--utf-8--></r>",
-         {plain, "<r>", "<v> : \xC5\x91"}},
-        {"byte-order mark removed", "\xEF\xBB\xBF" + decl + body, {decl, "<r>", "<v> : \xF5"}},
-        {"byte-order mark kept", "\xEF\xBB\xBF" + plain + body, {}},
+        {"UTF-8 named", decl + body, {decl, "<r>", "<v> : \xF5"}},
+        {"no encoding named, UTF-8 bytes", plain + body, {plain, "<r>", "<v> : \xF5"}},
+        {"no declaration, UTF-8 bytes", body, {"<r>", "<v> : \xF5"}},
+        {"no encoding named, other bytes", plain + not_utf8, {plain, "<r>", "<v> : \xE9t\xF5"}},
+        {"another encoding named", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>" + body,
+         {"<?xml version=\"1.0\" encoding=\"windows-1250\"?>", "<r>", "<v> : \xC5\x91"}},
+        {"UTF8 without the hyphen names another", "<?xml encoding=\"UTF8\"?>" + body,
+         {"<?xml encoding=\"UTF8\"?>", "<r>", "<v> : \xC5\x91"}},
+        // Decoded by the name even though a stray byte makes it no UTF-8.
+        {"UTF-8 named in a comment", plain + "<!-- Utf-8 -->" + body + "\xE9", {plain, "<!-- Utf-8 -->", "<r>", "<v> : \xF5"}},
+        {"UTF-8 named after byte 510", plain + "<r><v>\xE9</v>" + std::string(500, ' ') + "<!--utf-8--></r>",
+         {plain, "<r>", "<v> : \xE9"}},
+        {"byte-order mark, no encoding named", "\xEF\xBB\xBF" + plain + body, {plain, "<r>", "<v> : \xF5"}},
+        {"byte-order mark, UTF-8 named", "\xEF\xBB\xBF" + decl + body, {decl, "<r>", "<v> : \xF5"}},
+        {"byte-order mark before bytes that are not UTF-8", "\xEF\xBB\xBF" + plain + not_utf8,
+         {plain, "<r>", "<v> : \xE9t\xF5"}},
+        // Š š ő and a C1 control of ISO-8859-2; its name wins over a
+        // "UTF-8" in a comment.
+        {"ISO-8859-2 declared", latin2 + "<!-- not UTF-8 --><r><v>\xA9\xB9\xF5\x85</v></r>",
+         {latin2, "<!-- not UTF-8 -->", "<r>", "<v> : \x8A\x9A\xF5?"}},
+        {"ISO-8859-2 by another of its names", "<?xml version='1.0' encoding = 'latin2'?><r><v>\xA9</v></r>",
+         {"<?xml version='1.0' encoding = 'latin2'?>", "<r>", "<v> : \x8A"}},
+        // ő, €, an emoji (no single-byte form) and a lone surrogate.
+        {"UTF-16, little-endian", utf16(u"<?xml version=\"1.0\"?><r><v>\u0151\u20AC\U0001F600\xD800x</v></r>", false),
+         {plain, "<r>", "<v> : \xF5\xA4x"}},
+        {"UTF-16, big-endian", utf16(u"<r><v>\u0151</v></r>", true), {"<r>", "<v> : \xF5"}},
         {"NUL ends the text", plain + "<r><v>1</v></r>" + std::string(1, '\0') + "<x>", {plain, "<r>", "<v> : 1"}},
         {"NUL cuts the document", plain + "<r><v>1</v>" + std::string(1, '\0') + "</r>", {plain}},
         {"empty file", "", {}},
@@ -47,31 +78,28 @@ TEST(DocumentLoader, DecodesWhenTheHeadNamesUtf8) {
         const std::string path = dir.file("doc.xml");
         test::write_file(path, c.bytes);
         memory_outline outline;
-        const NodeHandle prolog = load_document(outline, path.c_str());
+        const NodeHandle first = load_document(outline, path.c_str());
         EXPECT_EQ(texts_of(outline), c.texts) << c.name;
-        EXPECT_EQ(prolog.is_null(), c.texts.empty()) << c.name;
-        if (!prolog.is_null()) {
-            EXPECT_EQ(outline.first_visible(), prolog) << c.name;
+        EXPECT_EQ(first.is_null(), c.texts.empty()) << c.name;
+        if (!first.is_null()) {
+            EXPECT_EQ(outline.first_visible(), first) << c.name;
         }
     }
 }
 
-TEST(DocumentLoader, MissingAndUnopenableFiles) {
+TEST(DocumentLoader, OpensExistingFilesOnly) {
     test::scratch_dir dir;
-    memory_outline outline;
-    outline.insert_node(NodeHandle(), "<old>", 0, 0, true);
-
-    // A path that cannot be opened leaves the previous outline.
-    const std::string unopenable = dir.file("no such folder/x.xml");
-    EXPECT_TRUE(load_document(outline, unopenable.c_str()).is_null());
-    EXPECT_EQ(outline.size(), 1u);
-
-    // A missing file is created empty, and the outline is cleared.
-    const std::string missing = dir.file("missing.xml");
-    EXPECT_TRUE(load_document(outline, missing.c_str()).is_null());
-    EXPECT_EQ(outline.size(), 0u);
-    ASSERT_TRUE(std::filesystem::exists(dir.path() / "missing.xml"));
-    EXPECT_EQ(std::filesystem::file_size(dir.path() / "missing.xml"), 0u);
+    std::filesystem::create_directory(dir.path() / "folder");
+    // A path that cannot be opened, a missing file and a folder each leave
+    // the outline empty, and nothing is created.
+    for (const std::string name : {"no such folder/x.xml", "missing.xml", "folder"}) {
+        memory_outline outline;
+        outline.insert_node(NodeHandle(), "<old>", 0, 0, true);
+        EXPECT_TRUE(load_document(outline, dir.file(name).c_str()).is_null()) << name;
+        EXPECT_EQ(outline.size(), 0u) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.xml"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "no such folder"));
 }
 
 }  // namespace

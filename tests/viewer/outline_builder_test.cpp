@@ -40,12 +40,7 @@ TEST(OutlineBuilder, DocumentsGiveTheirOutlines) {
          p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : x\n1\t1\t0\t0\t<b/>\n1\t1\t0\t0\t<c> : y\n"},
         {"attributes shown, pattern from the name", prolog + "<r a=\"1\"><item id=\"3\">x</item></r>",
          p + "0\t0\t1\t1\t<r a=\"1\">\n1\t1\t0\t0\t<item id=\"3\"> : x\n"},
-        {"no declaration", "<r><a>1</a></r>", ""},
-        {"comment and line break first", "<!-- c -->\n" + prolog + "<r><a>1</a></r>", ""},
-        {"spaces first", "  " + prolog + "<r><a>1</a></r>", ""},
-        {"byte-order mark first", "\xEF\xBB\xBF" + prolog + "<r><a>1</a></r>", ""},
         {"DOCTYPE as the first tag", "<!DOCTYPE r><r><a>1</a></r>", "0\t0\t1\t1\t<!DOCTYPE r>\n0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : 1\n"},
-        {"empty element ends the parent", prolog + "<r><e></e><f>1</f></r>", p + "0\t0\t1\t0\t<r>\n"},
         {"space after the start tag", prolog + "<r><a> <b/></a></r>", p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> :\n"},
         {"mixed content", prolog + "<r><p>Hi <b>x</b></p></r>", p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<p> : Hi\n"},
         {"space between siblings ends the walk", prolog + "<r><a>1</a> <b>2</b></r>",
@@ -56,10 +51,6 @@ TEST(OutlineBuilder, DocumentsGiveTheirOutlines) {
          p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : helloworld\n"},
         {"text on the tag's line keeps them", prolog + "<r>\n<a>hello world\n x</a></r>",
          p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : hello world\\n x\n"},
-        {"DOCTYPE before the root", prolog + "\n<!DOCTYPE r>\n<r><a>1</a></r>", p},
-        {"second processing instruction", prolog + "<?style x?><r><a>1</a></r>", p},
-        {"line break after the root's name", prolog + "\n<r\na=\"1\"><a>1</a></r>", p},
-        {"TAB after the root's name", prolog + "<r\ta=\"1\"><a>1</a></r>", p},
         {"no root closing tag", prolog + "<r><a>1</a>", p},
         {"no root start tag", prolog + " text", p},
         {"no '>' at all", "<?xml", ""},
@@ -83,6 +74,60 @@ TEST(OutlineBuilder, DocumentsGiveTheirOutlines) {
          p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<c/>\n1\t1\t0\t0\tx<b/> : x\n1\t1\t0\t0\ty</b/> : y\n"},
         {"element that runs to the end of its parent", prolog + "<r><x/><a><a>1</a></r>",
          p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<x/>\n1\t0\t1\t1\t<a>\n2\t1\t0\t0\t<a> : 1\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(outline_of(c.text), c.outline) << c.name;
+}
+
+// Real documents that the first rules left empty or cut short.
+TEST(OutlineBuilder, DocumentStartsAndTheTopLevel) {
+    const std::string p = "0\t0\t1\t1\t" + prolog + "\n";
+    const std::string r = "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : 1\n";
+    const std::string body = "<r><a>1</a></r>";
+    const std::vector<outline_case> cases = {
+        {"the root first", body, r},
+        {"white space and line breaks first", "\n \t\r\n" + body, r},
+        {"a byte-order mark, then the root", "\xEF\xBB\xBF" + body, r},
+        {"a byte-order mark and a line break before the declaration", "\xEF\xBB\xBF\n" + prolog + body, p + r},
+        {"a comment first is a leaf of its own", "<!-- c -->\n" + body, "0\t1\t0\t0\t<!-- c -->\n" + r},
+        {"a comment before a declaration", "<!-- c -->\n" + prolog + body,
+         "0\t1\t0\t0\t<!-- c -->\n0\t1\t0\t0\t" + prolog + "\n" + r},
+        {"DOCTYPE, instruction and comment between the declaration and the root",
+         prolog + "\n<!DOCTYPE r>\n<?style x?><!-- c -->\n" + body,
+         p + "0\t1\t0\t0\t<!DOCTYPE r>\n0\t1\t0\t0\t<?style x?>\n0\t1\t0\t0\t<!-- c -->\n" + r},
+        {"text between them is passed over", prolog + " x <!-- c --> y " + body, p + "0\t1\t0\t0\t<!-- c -->\n" + r},
+        {"an internal subset ends at its ']>'",
+         prolog + "<!DOCTYPE r [\n<!ELEMENT r (a)>\n<!-- ]> -->\n<!ATTLIST a t CDATA \"]>\">\n] >" + body,
+         p + "0\t1\t0\t0\t<!DOCTYPE r [\\n<!ELEMENT r (a)>\\n<!-- ]> -->\\n<!ATTLIST a t CDATA \"]>\">\\n] >\n" + r},
+        {"a first DOCTYPE with a subset is the prolog", "<!DOCTYPE r [<!ELEMENT r ANY>]>" + body,
+         "0\t0\t1\t1\t<!DOCTYPE r [<!ELEMENT r ANY>]>\n" + r},
+        {"a '>' inside a processing instruction", prolog + "<?style a>b?>" + body, p + "0\t1\t0\t0\t<?style a>b?>\n" + r},
+        {"a long comment is cut as a node line", prolog + "<!--" + std::string(600, 'c') + "-->" + body,
+         p + "0\t1\t0\t0\t<!--" + std::string(507, 'c') + "\n" + r},
+        {"an unclosed comment ends the top level", prolog + "<!-- c" + body, p},
+        {"a line break or a TAB after the root's name", prolog + "\n<r\na=\"1\"><a>1</a></r><r\tb>",
+         p + "0\t0\t1\t1\t<r\\na=\"1\">\n1\t1\t0\t0\t<a> : 1\n"},
+        {"text first shows nothing", "x" + body, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(outline_of(c.text), c.outline) << c.name;
+}
+
+TEST(OutlineBuilder, EmptyQuotedAndCdataContent) {
+    const std::string p = "0\t0\t1\t1\t" + prolog + "\n0\t0\t1\t1\t<r>\n";
+    const std::vector<outline_case> cases = {
+        {"empty elements are leaves, their siblings follow",
+         prolog + "<r><e></e><f>1</f><e x=\"1\"></e>\n<g>\n</g></r>",
+         p + "1\t1\t0\t0\t<e>\n1\t1\t0\t0\t<f> : 1\n1\t1\t0\t0\t<e x=\"1\">\n1\t1\t0\t0\t<g>\n"},
+        {"an empty root", prolog + "<r></r>", "0\t0\t1\t1\t" + prolog + "\n0\t1\t0\t0\t<r>\n"},
+        {"'>' in quoted values", prolog + "<r><a t=\"1 > 0\">x</a><b t='>'/><c t=\"a/>b\"/><d>2</d></r>",
+         p + "1\t1\t0\t0\t<a t=\"1 > 0\"> : x\n1\t1\t0\t0\t<b t='>'/>\n1\t1\t0\t0\t<c t=\"a/>b\"/>\n1\t1\t0\t0\t<d> : 2\n"},
+        // A quote that a '<' follows before its closing quote is no quote.
+        {"a quote without its closing quote", prolog + "<r><x/><a t=\"1 > 0<b/>\">x</a></r>",
+         p + "1\t1\t0\t0\t<x/>\n1\t1\t0\t0\t<a t=\"1 > :  0\n"},
+        {"CDATA content is the element's text",
+         prolog + "<r><s><![CDATA[if (a < b) x();]]></s><t><![CDATA[" + std::string(300, 'c') + "]]></t></r>",
+         p + "1\t1\t0\t0\t<s> : if (a < b) x();\n1\t1\t0\t0\t<t> : " + std::string(256, 'c') + "\n"},
+        {"a line break after a name ends it", prolog + "<r><a\n x=\"1\">1</a><b\r\n/></r>",
+         p + "1\t1\t0\t0\t<a\\n x=\"1\"> : 1\n1\t1\t0\t0\t<b\\r\\n/>\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(outline_of(c.text), c.outline) << c.name;
 }

@@ -4,6 +4,7 @@
 // again from every sibling and the nesting count walks the text offset by
 // offset. Slow (quadratic) on purpose; only small documents go through it.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -73,14 +74,28 @@ inline std::string strip_layout(const char* in) {
     return out;
 }
 
+inline bool is_white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Where the quote at `quote` closes, or null when a '<' or the end comes
+// first (the quote is then an ordinary character).
+inline const char* quote_close(const char* quote) {
+    for (const char* p = quote + 1; *p != '\0'; ++p) {
+        if (*p == *quote) return p;
+        if (*p == '<') return nullptr;
+    }
+    return nullptr;
+}
+
 // The tag at the start of source and its closing pattern, into two buffers of
 // buffer_size bytes. `walked` receives the number of characters before the
-// tag's '>' (or NUL). Two points are the builder's own choices
-// (outline_builder.h), followed here: where the buffers are too small, the
-// tag text keeps its first 510 characters and gets its '>', and the pattern
-// takes its pieces ("</" or one character) while they fit in 510 characters,
-// none after the first that does not, then its '>'; and a '<' after the name
-// has ended leaves the finished pattern as it is.
+// tag's '>' (or NUL). The name ends at white space; after it, a quoted value
+// that closes before any '<' is walked whole, its '>' included. Two points
+// are the builder's own choices (outline_builder.h), followed here: where the
+// buffers are too small, the tag text keeps its first 510 characters and gets
+// its '>', and the pattern takes its pieces ("</" or one character) while
+// they fit in 510 characters, none after the first that does not, then its
+// '>'; and a '<' after the name has ended leaves the finished pattern as it
+// is.
 inline void split_tag(const char* source, char* tag_text, char* closing_pattern, std::size_t& walked) {
     std::size_t tag = 0;
     std::size_t close = 0;
@@ -101,11 +116,16 @@ inline void split_tag(const char* source, char* tag_text, char* closing_pattern,
     std::size_t i = 0;
     for (; source[i] != '\0' && source[i] != '>'; ++i) {
         const char c = source[i];
-        if (tag < room) tag_text[tag++] = c;
+        const char* close_quote = name_ended && (c == '"' || c == '\'') ? quote_close(source + i) : nullptr;
+        if (close_quote != nullptr) {
+            for (; source + i < close_quote; ++i)
+                if (tag < room) tag_text[tag++] = source[i];
+        }
+        if (tag < room) tag_text[tag++] = source[i];
         if (name_ended) continue;
         if (c == '<') {
             append_close("</", 2);
-        } else if (c == ' ' || c == '\t') {
+        } else if (is_white(c)) {
             if (close > 0) closing_pattern[close++] = '>';
             name_ended = true;
         } else {
@@ -130,6 +150,15 @@ inline void expand(build_state& s, NodeHandle parent, int d) {
     if (s.depth_limit >= d) s.sink.expand_node(parent);
 }
 
+// The first "/>" from `from` whose '>' is not before the end of the start
+// tag that `walked` characters (and its '>') make at `tag`: a "/>" in a
+// quoted value of the tag does not end the element.
+inline const char* self_close_after(const char* tag, std::size_t walked, const char* from) {
+    const char* found = std::strstr(from, "/>");
+    while (found != nullptr && found + 1 < tag + walked) found = std::strstr(found + 1, "/>");
+    return found;
+}
+
 // The element at the start of the chunk and its following siblings, under
 // parent. The chunk is a NUL-terminated copy owned by the caller.
 inline NodeHandle build_node(build_state& s, NodeHandle parent, const char* chunk) {
@@ -147,23 +176,40 @@ inline NodeHandle build_node(build_state& s, NodeHandle parent, const char* chun
     bool real_close = true;
     const char* close_at = nullptr;  // the element's closing tag or "/>"
     std::string content;
+    // A closing tag right after the start tag: the element is a leaf of its
+    // start tag alone.
+    bool empty_element = false;
     const char* found = close[0] != '\0' ? std::strstr(chunk, close) : nullptr;
     if (found != nullptr) {
         const char* begin = chunk + walked + 1;
         close_at = found;
         if (found > begin) content.assign(begin, found);  // a closing tag inside the tag: nothing
+        empty_element = found == begin;
     } else if (close[0] != '\0') {
         std::strcpy(close, "/>");
         real_close = false;
-        found = std::strstr(chunk, "/>");
+        found = self_close_after(chunk, walked, chunk);
         if (found != nullptr) {
             close_at = found;
             content.assign(chunk, found + 2);
         }
     }
 
-    while (!content.empty() && !result.is_null()) {
-        if (content[0] == '<' && real_close) {
+    static constexpr char cdata[] = "<![CDATA[";
+    while ((!content.empty() || empty_element) && !result.is_null()) {
+        if (empty_element) {
+            result = insert(s.sink, parent, tag, 1, false);
+            expand(s, parent, d);
+        } else if (real_close && begins_with(content.c_str(), cdata)) {
+            // A CDATA section's text, to its "]]>", is the element's text.
+            const std::string section = content.substr(sizeof cdata - 1);
+            const std::size_t n = std::min(std::min(section.find("]]>"), section.size()), leaf_limit);
+            std::memcpy(s.leaf, section.data(), n);
+            s.leaf[n] = '\0';
+            if (std::snprintf(line, sizeof line, "%s : %s", tag, s.leaf) < 0) line[0] = '\0';
+            result = insert(s.sink, parent, line, 1, false);
+            expand(s, parent, d);
+        } else if (content[0] == '<' && real_close) {
             result = insert(s.sink, parent, tag, 0, true);
             if (!result.is_null()) {
                 expand(s, parent, d);
@@ -205,6 +251,7 @@ inline NodeHandle build_node(build_state& s, NodeHandle parent, const char* chun
 
         split_tag(pos, tag, close, walked);
         content.clear();
+        empty_element = false;
         if (close[0] == '\0') continue;
 
         if (std::strstr(pos, close) != nullptr) {
@@ -220,10 +267,11 @@ inline NodeHandle build_node(build_state& s, NodeHandle parent, const char* chun
             close_at = k;  // the end of the element, or the chunk's NUL
             const char* begin = pos + walked + 1;
             if (close_at > begin) content.assign(begin, close_at);
+            empty_element = close_at == begin && *close_at != '\0';
         } else {
             std::strcpy(close, "/>");
             real_close = false;
-            found = std::strstr(pos, "/>");
+            found = self_close_after(pos, walked, pos);
             if (found != nullptr) {
                 close_at = found;
                 content.assign(pos, found + 2);
@@ -244,43 +292,147 @@ inline NodeHandle reference_build_node(OutlineSink& sink, NodeHandle parent, int
     return outline_reference_detail::build_node(state, parent, chunk);
 }
 
-// Clears the sink and builds the outline of text; returns the prolog node.
+namespace outline_reference_detail {
+
+// Passes every call on and keeps the first node inserted at the top level.
+class recording_first final : public OutlineSink {
+public:
+    explicit recording_first(OutlineSink& sink) : sink_(sink) {}
+    NodeHandle first;
+    bool seen = false;
+
+    void clear_all() override { sink_.clear_all(); }
+    NodeHandle insert_node(NodeHandle parent, const char* text, int image, int selected_image,
+                           bool has_children) override {
+        const NodeHandle node = sink_.insert_node(parent, text, image, selected_image, has_children);
+        if (parent.is_null() && !seen) {
+            seen = true;
+            first = node;
+        }
+        return node;
+    }
+    void expand_node(NodeHandle node) override { sink_.expand_node(node); }
+    void make_first_visible(NodeHandle node) override { sink_.make_first_visible(node); }
+
+private:
+    OutlineSink& sink_;
+};
+
+// Where the top-level item at `item` (a '<') ends, one past its last
+// character; null when it has no end. `root` is set when the item is the
+// root element's start instead.
+inline const char* top_level_end(const char* item, bool& root) {
+    root = false;
+    if (begins_with(item, "<?")) {
+        // To "?>" when no '<' comes before it, else to the first '>'.
+        for (const char* p = item + 1; *p != '\0' && *p != '<'; ++p)
+            if (begins_with(p, "?>")) return p + 2;
+        const char* close = std::strchr(item, '>');
+        return close ? close + 1 : nullptr;
+    }
+    if (begins_with(item, "<!--")) {
+        const char* close = std::strstr(item, "-->");
+        return close ? close + 3 : nullptr;
+    }
+    if (begins_with(item, "<!")) {
+        for (const char* p = item + 2; *p != '\0'; ++p) {
+            if (*p == '>') return p + 1;
+            if ((*p == '"' || *p == '\'') && quote_close(p)) {
+                p = quote_close(p);
+            } else if (*p == '[') {
+                // The internal subset ends at "]", white space, ">"; its
+                // comments, instructions and literals are passed over.
+                for (const char* q = p + 1; *q != '\0'; ++q) {
+                    const char* skip = nullptr;
+                    if (begins_with(q, "<!--"))
+                        skip = std::strstr(q + 4, "-->") ? std::strstr(q + 4, "-->") + 2 : nullptr;
+                    else if (begins_with(q, "<?"))
+                        skip = std::strstr(q + 2, "?>") ? std::strstr(q + 2, "?>") + 1 : nullptr;
+                    else if (*q == '"' || *q == '\'')
+                        skip = std::strchr(q + 1, *q);
+                    if (skip) {
+                        q = skip;
+                        continue;
+                    }
+                    if (*q == ']') {
+                        const char* r = q + 1;
+                        while (is_white(*r)) ++r;
+                        if (*r == '>') return r + 1;
+                    }
+                }
+                const char* close = std::strchr(p + 1, '>');
+                return close ? close + 1 : nullptr;
+            }
+        }
+        return nullptr;
+    }
+    root = true;
+    return item;
+}
+
+}  // namespace outline_reference_detail
+
+// Clears the sink and builds the outline of text; returns the document's
+// first node.
 inline NodeHandle reference_build_outline(OutlineSink& sink, const char* text, std::int8_t depth_limit) {
     namespace r = outline_reference_detail;
-    const std::string stripped = r::strip_layout(text);
-    const char* s = stripped.c_str();
     std::string work(std::strlen(text) + 2, '\0');
 
     sink.clear_all();
     depth_limit = static_cast<std::int8_t>(depth_limit + 1);
-    const char* prolog_end = std::strchr(s, '>');
-    if (prolog_end == nullptr) return NodeHandle();
-    const std::string prolog_tag(s, prolog_end + 1);
-    if (!r::begins_with(prolog_tag.c_str(), "<?") && !r::begins_with(prolog_tag.c_str(), "<!")) return NodeHandle();
-    const NodeHandle prolog = r::insert(sink, NodeHandle(), prolog_tag.c_str(), 0, true);
-    sink.expand_node(prolog);
+    // A byte-order mark and white space before the first tag are passed
+    // over; the first tag must follow.
+    const char* at = text;
+    while (r::begins_with(at, "\xEF\xBB\xBF") || r::is_white(*at)) at += r::is_white(*at) ? 1 : 3;
+    if (*at != '<') return NodeHandle();
 
-    const char* root = prolog_end + 1;
-    while (*root != '\0' && *root != '<') ++root;
-    if (std::strchr(root, '>') != nullptr) {
-        std::string pattern;
-        for (std::size_t k = 0; k < r::root_scan && root[k] != '\0' && root[k] != ' ' && root[k] != '>'; ++k) {
-            if (root[k] == '<')
-                pattern += "</";
-            else
-                pattern += root[k];
-        }
-        pattern += '>';
-        const char* root_close = std::strstr(root, pattern.c_str());
-        if (root_close != nullptr) {
-            const std::string chunk(root, root_close + pattern.size());
-            int depth = 0;
-            r::build_state state{sink, depth, work.data(), depth_limit};
-            r::build_node(state, NodeHandle(), chunk.c_str());
+    // The top level before the root, as written: each item a node.
+    NodeHandle first;
+    bool inserted = false;
+    const char* root = nullptr;
+    for (const char* item = std::strchr(at, '<'); item != nullptr; item = std::strchr(item, '<')) {
+        bool is_root = false;
+        const char* end = r::top_level_end(item, is_root);
+        if (is_root) root = item;
+        if (is_root || end == nullptr) break;
+        const std::string markup(item, std::min<std::size_t>(static_cast<std::size_t>(end - item), r::buffer_size - 1));
+        const bool prolog = !inserted && !r::begins_with(item, "<!--");
+        const NodeHandle node = r::insert(sink, NodeHandle(), markup.c_str(), prolog ? 0 : 1, prolog);
+        if (prolog) sink.expand_node(node);
+        if (!inserted) first = node;
+        inserted = true;
+        item = end;
+    }
+
+    if (root != nullptr) {
+        const std::string stripped = r::strip_layout(root);
+        const char* s = stripped.c_str();
+        if (std::strchr(s, '>') != nullptr) {
+            std::string pattern;
+            for (std::size_t k = 0; k < r::root_scan && s[k] != '\0' && s[k] != '>' && !r::is_white(s[k]); ++k) {
+                if (s[k] == '<')
+                    pattern += "</";
+                else
+                    pattern += s[k];
+            }
+            pattern += '>';
+            const char* root_close = std::strstr(s, pattern.c_str());
+            if (root_close != nullptr) {
+                const std::string chunk(s, root_close + pattern.size());
+                int depth = 0;
+                // The root is the first node when nothing stood before it.
+                r::recording_first watch(sink);
+                r::build_state state{inserted ? sink : watch, depth, work.data(), depth_limit};
+                r::build_node(state, NodeHandle(), chunk.c_str());
+                if (!inserted && watch.seen) {
+                    first = watch.first;
+                    inserted = true;
+                }
+            }
         }
     }
-    sink.make_first_visible(prolog);
-    return prolog;
+    if (inserted) sink.make_first_visible(first);
+    return first;
 }
 
 // The first node from node on, in pre-order over node's subtree and then each

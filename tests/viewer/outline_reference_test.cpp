@@ -49,9 +49,14 @@ TEST(OutlineReference, KnownDocuments) {
         {"indented leaf", prolog + "\n<r>\n  <a>1</a>\n</r>", r + "1\t1\t0\t0\t<a> : 1\n"},
         {"siblings in order", prolog + "<r><a>x</a><b/><c>y</c></r>",
          r + "1\t1\t0\t0\t<a> : x\n1\t1\t0\t0\t<b/>\n1\t1\t0\t0\t<c> : y\n"},
-        {"no declaration", "<r><a>1</a></r>", ""},
-        {"comment and line break first", "<!-- c -->\n" + prolog + "<r><a>1</a></r>", ""},
-        {"empty element hides its siblings", prolog + "<r><e></e><f>1</f></r>", p + "0\t0\t1\t0\t<r>\n"},
+        {"no declaration", "<r><a>1</a></r>", "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : 1\n"},
+        {"comment and line break first", "<!-- c -->\n" + prolog + "<r><a>1</a></r>",
+         "0\t1\t0\t0\t<!-- c -->\n0\t1\t0\t0\t" + prolog + "\n0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : 1\n"},
+        {"byte-order mark and spaces first", "\xEF\xBB\xBF  " + prolog + "<r><a>1</a></r>", r + "1\t1\t0\t0\t<a> : 1\n"},
+        {"empty element is a leaf, its siblings follow", prolog + "<r><e></e><f>1</f></r>",
+         r + "1\t1\t0\t0\t<e>\n1\t1\t0\t0\t<f> : 1\n"},
+        {"'>' in a quoted value", prolog + "<r><a t=\"1 > 0\">x</a></r>", r + "1\t1\t0\t0\t<a t=\"1 > 0\"> : x\n"},
+        {"CDATA content", prolog + "<r><a><![CDATA[1 < 2]]></a></r>", r + "1\t1\t0\t0\t<a> : 1 < 2\n"},
         {"space after the start tag", prolog + "<r><a> <b/></a></r>", r + "1\t1\t0\t0\t<a> :\n"},
         {"comment after a comment stays", prolog + "<r><a><!--1--><!--2-->t</a></r>", r + "1\t0\t1\t0\t<a>\n"},
         {"tag after a comment keeps drop mode", prolog + "\n<r>\n<!--c--><a> x y</a></r>", r + "1\t1\t0\t0\t<a> : xy\n"},
@@ -62,9 +67,12 @@ TEST(OutlineReference, KnownDocuments) {
         {"space between siblings", prolog + "<r><a>1</a> <b>2</b></r>", r + "1\t1\t0\t0\t<a> : 1\n"},
         {"siblings on lines of their own", prolog + "<r><a>1</a>\n<b>2</b></r>",
          r + "1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<b> : 2\n"},
-        {"DOCTYPE before the root", prolog + "\n<!DOCTYPE r>\n<r><a>1</a></r>", p},
-        {"second processing instruction", prolog + "<?s x?><r><a>1</a></r>", p},
-        {"line break after the root's name", prolog + "<r\na=\"1\"><a>1</a></r>", p},
+        {"DOCTYPE with a subset before the root", prolog + "\n<!DOCTYPE r [<!ELEMENT r ANY>]>\n<r><a>1</a></r>",
+         p + "0\t1\t0\t0\t<!DOCTYPE r [<!ELEMENT r ANY>]>\n" + r.substr(p.size()) + "1\t1\t0\t0\t<a> : 1\n"},
+        {"second processing instruction", prolog + "<?s x?><r><a>1</a></r>",
+         p + "0\t1\t0\t0\t<?s x?>\n" + r.substr(p.size()) + "1\t1\t0\t0\t<a> : 1\n"},
+        {"line break after the root's name", prolog + "<r\na=\"1\"><a>1</a></r>",
+         p + "0\t0\t1\t1\t<r\\na=\"1\">\n1\t1\t0\t0\t<a> : 1\n"},
         {"root name of 130 characters", prolog + "<" + std::string(130, 'n') + "><a>1</a></" + std::string(130, 'n') + ">",
          p},
         {"nested same name ends at the first closing tag", prolog + "<r><a><a>1</a></a></r>", r + "1\t0\t1\t0\t<a>\n"},
@@ -113,13 +121,18 @@ public:
         out_.clear();
         static const char* const heads[] = {
             "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\"?>",
-            "<?xml version=\"1.0\" encoding=\"windows-1250\"?>", "<!DOCTYPE r>", "<?xml?>", "",
-            "<!-- c -->\n<?xml?>", "<!-- c --><?xml?>", "  <?xml?>", "<?x", "<!>", "<?a>b?>"};
-        out_ += heads[chance(85) ? below(5) : 5 + below(8)];
+            "<?xml version=\"1.0\" encoding=\"windows-1250\"?>", "<!DOCTYPE r>", "", "", "<?xml?>",
+            "<!-- c -->\n<?xml?>", "<!-- c --><?xml?>", "  <?xml?>", "<?x", "<!>", "<?a>b?>", "\xEF\xBB\xBF",
+            "\xEF\xBB\xBF<?xml?>", "\n\t", "<!-- c -->\n", "<!DOCTYPE r [<!ELEMENT r ANY>]>", "<!-->",
+            "<!DOCTYPE r [ <!-- ]> --> <?p ]>?> <!ENTITY e \"]>\"> ]\n>", "<!DOCTYPE r \"a>b\">", "<!DOCTYPE r [",
+            "<?x <?y?>", "x<r>", "\xEF\xBB"};
+        out_ += heads[chance(80) ? below(7) : 7 + below(19)];
         layout();
-        if (chance(10)) {
-            static const char* const between[] = {"<!DOCTYPE r>", "<?pi x?>", "<!-- c -->", "<!-- c -->\n",
-                                                  "text", "<!--", "-->"};
+        for (int k = chance(25) ? 1 + static_cast<int>(below(3)) : 0; k > 0; --k) {
+            static const std::string between[] = {"<!DOCTYPE r>", "<?pi x?>", "<!-- c -->", "<!-- c -->\n",
+                                                  "text", "<!--", "-->", "<!DOCTYPE r [<!ATTLIST r a CDATA \"]>\">]>",
+                                                  "<?pi a>b?>", "<!-- a --> x <?b?>", "<!DOCTYPE r [ ] >", "<?pi",
+                                                  "<!-- " + std::string(520, 'c') + " -->"};
             out_ += pick(between);
             layout();
         }
@@ -170,7 +183,8 @@ private:
     std::string attributes() {
         static const char* const attrs[] = {" x=\"1\"", " v=\"<\"", " v=\"a<b\"", " v=\">\"", "\tx=\"1\"", " ",
                                             "\t", " a='-->'", " a=\"<!--\"", " /", " x=\"1\" y=\"2\"", "\n x=\"1\"",
-                                            " v=\"</a>\""};
+                                            " v=\"</a>\"", " t=\"1 > 0\"", " t='>'", " t=\"a/>b\"", " t=\"x",
+                                            " t='", "\r\nx=\"1\"", "\n", " t=\"'>'\" u='\">\"'"};
         if (chance(55)) return "";
         if (chance(4)) return " v=\"" + std::string(500 + below(40), 'v') + "\"";
         return pick(attrs);
@@ -179,7 +193,8 @@ private:
     void text() {
         static const char* const texts[] = {"hello", "hello world", " x ", "1", "\xE9\xF5\x80\xFF", "\x7F",
                                             "a\nb",  "\r\n",        "x -->", "  ", "a<", "\xC1rv\xEDzt\xFB",
-                                            "/>", "x/>y", ">"};
+                                            "/>", "x/>y", ">", "<![CDATA[x<y]]>", "<![CDATA[", "]]>",
+                                            "<![CDATA[a]]>tail", "<![CDATA[</a>]]>", "<![CDATA[a]]b]]>"};
         if (chance(4)) {
             out_ += std::string(250 + below(20), 't');
             return;

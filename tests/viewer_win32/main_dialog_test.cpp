@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -440,13 +441,14 @@ TEST_F(main_dialog_test, CancelledOpenChangesNothing) {
     EXPECT_EQ(selected(), "<név> : Kőműves kalapács"_w1250);
 }
 
-TEST_F(main_dialog_test, FailedOpenKeepsTheOutlineButEndsTheSearch) {
+TEST_F(main_dialog_test, FailedOpenEmptiesTheTreeAndEndsTheSearch) {
     create(catalog_);
     unselect();
-    open_call.answer = scratch_.file("nincs\\ilyen.xml");
+    open_call.answer = scratch_.file("missing.xml");
     press(id_open);
     EXPECT_EQ(window_text(dialog_), open_call.answer);
-    EXPECT_EQ(outline(), catalog_outline);
+    EXPECT_EQ(outline(), "");
+    EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "missing.xml"));
     search_for("");
     EXPECT_EQ(selected(), "");
 }

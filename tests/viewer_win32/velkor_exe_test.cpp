@@ -90,9 +90,10 @@ TEST(velkor_exe_test, CommandLineWithoutQuotesIsTheDocumentAndClosingEndsWithZer
         CloseHandle(p.process.hProcess);
         CloseHandle(p.process.hThread);
     }
-    // Opening a path that does not exist leaves an empty file of that name:
-    // the two words were taken as one path.
-    EXPECT_TRUE(std::filesystem::exists(scratch.path() / "two words"));
+    // The two words were one path (the caption showed it); opening it, as
+    // any path that does not exist, created nothing.
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "two words"));
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "two"));
 }
 
 }  // namespace

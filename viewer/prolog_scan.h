@@ -1,0 +1,48 @@
+// The top level of a document before its root element, on the text as
+// written (before the layout pass, which would drop the comments): the XML
+// declaration, processing instructions, comments and the DOCTYPE, each of
+// which the outline shows as a top-level node, and where the root begins.
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+namespace velkor {
+
+enum class prolog_item_kind {
+    declaration,  // "<?...": the XML declaration or a processing instruction
+    comment,      // "<!--...-->"
+    doctype,      // "<!..." other than a comment: the DOCTYPE (or a stray declaration)
+    root,         // '<' and anything else: where the root element begins
+    none,         // no '<' is left, or an item has no end
+};
+
+struct prolog_item {
+    prolog_item_kind kind = prolog_item_kind::none;
+    std::size_t begin = 0;  // its '<'
+    std::size_t end = 0;    // one past its last character (for root: begin)
+};
+
+// Where the first tag may begin: after a UTF-8 byte-order mark and the
+// spaces, TABs and line breaks at the start of the text. The first tag must
+// begin there; anything else there means the text shows no outline.
+std::size_t document_start(std::string_view text);
+
+// The item that begins at the first '<' at or after pos:
+//   - a processing instruction ends at its "?>" when no '<' comes before
+//     it, else at its first '>';
+//   - a comment ends at its "-->", searched from its "<!--" as the layout
+//     pass searches it (so "<!-->" closes itself);
+//   - a DOCTYPE ends at its first '>' outside quotes, or, when a '[' comes
+//     first, at the "]>" of its internal subset (white space may stand
+//     between them; comments, processing instructions and quoted literals
+//     inside the subset are passed over); without that "]>", at the first
+//     '>' after the '['.
+// An item without its end gives kind none.
+prolog_item next_prolog_item(std::string_view text, std::size_t pos);
+
+// The closing quote of the quoted section whose opening quote is at
+// quote_at, or npos when a '<' or the end of the text comes first: such a
+// quote is an ordinary character.
+std::size_t closing_quote(std::string_view text, std::size_t quote_at);
+
+}  // namespace velkor
