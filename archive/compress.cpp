@@ -74,6 +74,7 @@ struct match_trie {
     std::uint8_t node_depth[nodes];
     std::uint8_t child_count[nodes];
     std::int16_t node_pos[nodes];
+    std::int16_t child_xor[nodes];
     std::int16_t node_parent[2 * arc_window];
     std::int16_t chain_prev[2 * arc_window];
     std::int16_t chain_next[buckets_end];
@@ -106,10 +107,13 @@ struct match_trie {
         chain_prev[child] = i16(slot);
         node_parent[child] = i16(parent);
         ++child_count[parent];
+        child_xor[parent] = i16(child_xor[parent] ^ child);
     }
 
-    // Puts node `to` in the place of `from` in its hash chain.
-    [[gnu::always_inline]] inline void take_place(int from, int to) {
+    // Puts node `to` in the place of `from` in its hash chain and among the
+    // children of `parent`.
+    [[gnu::always_inline]] inline void take_place(int parent, int from, int to) {
+        child_xor[parent] = i16(child_xor[parent] ^ from ^ to);
         const int before = chain_prev[from];
         chain_prev[to] = i16(before);
         chain_next[before] = i16(to);
@@ -158,8 +162,10 @@ struct parser {
         const int fresh = free_node;
         free_node = tree.chain_next[fresh];
         tree.child_count[fresh] = 0;
-        tree.take_place(old, fresh);
-        tree.node_parent[fresh] = tree.node_parent[old];
+        tree.child_xor[fresh] = 0;
+        const int parent = tree.node_parent[old];
+        tree.take_place(parent, old, fresh);
+        tree.node_parent[fresh] = i16(parent);
         tree.node_depth[fresh] = static_cast<std::uint8_t>(match_len);
         tree.node_pos[fresh] = i16(cur_pos);
         tree.add_child(fresh, window[match_pos + match_len], old);
@@ -224,7 +230,7 @@ struct parser {
             ++match_len;
         }
         // A full-length match: the new leaf replaces the old one.
-        tree.take_place(child, cur_pos);
+        tree.take_place(parent, child, cur_pos);
         tree.node_parent[cur_pos] = i16(parent);
         tree.node_parent[child] = 0;
         tree.chain_next[child] = i16(cur_pos);
@@ -235,6 +241,7 @@ struct parser {
         if (tree.node_parent[cur_pos] == 0) return;
         tree.unlink(cur_pos);
         const int parent = tree.node_parent[cur_pos];
+        tree.child_xor[parent] = i16(tree.child_xor[parent] ^ cur_pos);
         tree.node_parent[cur_pos] = 0;
         if (parent >= arc_window || --tree.child_count[parent] > 1) return;
 
@@ -257,10 +264,11 @@ struct parser {
             if (pos > newest) newest = pos;
             tree.node_pos[ancestor] = i16(-(newest | arc_window));
         }
-        const int remaining = tree.find_child(parent, window[parent_pos + tree.node_depth[parent]]);
+        const int remaining = tree.child_xor[parent];  // its only child
         tree.unlink(remaining);
-        tree.take_place(parent, remaining);
-        tree.node_parent[remaining] = tree.node_parent[parent];
+        const int grandparent = tree.node_parent[parent];
+        tree.take_place(grandparent, parent, remaining);
+        tree.node_parent[remaining] = i16(grandparent);
         tree.node_parent[parent] = 0;
         tree.chain_next[parent] = i16(free_node);
         free_node = parent;
