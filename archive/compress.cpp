@@ -70,6 +70,12 @@ inline std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 // Depths and child counts never pass 255 in use (a count of 256 behaves as it
 // would modulo 256: it is only tested after a decrement), so they take a byte
 // each, which keeps more of the trie in the first-level cache.
+//
+// The children of a root are found by the two bytes their strings begin
+// with, in a table of their own: the first step of a search needs no hash
+// and no chain walk, and its place is known from the text alone. The
+// children of internal nodes are in the hash chains. Counts and the XOR of
+// the children are kept for internal nodes only: roots never go.
 struct match_trie {
     std::uint8_t node_depth[nodes];
     std::uint8_t child_count[nodes];
@@ -78,6 +84,7 @@ struct match_trie {
     std::int16_t node_parent[2 * arc_window];
     std::int16_t chain_prev[2 * arc_window];
     std::int16_t chain_next[buckets_end];
+    std::int16_t root_child[1 << 16];
 
     void init() {
         for (int b = 0; b < 256; ++b) {
@@ -88,9 +95,10 @@ struct match_trie {
         for (int i = 1; i < arc_window - 1; ++i) chain_next[i] = i16(i + 1);
         chain_next[arc_window - 1] = 0;
         std::memset(chain_next + 2 * arc_window, 0, (buckets_end - 2 * arc_window) * sizeof chain_next[0]);
+        std::memset(root_child, 0, sizeof root_child);
     }
 
-    // The child of `parent` that continues with `byte`, or 0.
+    // The child of the internal node `parent` that continues with `byte`, or 0.
     [[gnu::always_inline]] inline int find_child(int parent, int byte) {
         int child = chain_next[bucket(parent, byte)];
         node_parent[0] = i16(parent);  // the sentinel that ends the chain
@@ -110,9 +118,13 @@ struct match_trie {
         child_xor[parent] = i16(child_xor[parent] ^ child);
     }
 
-    // Puts node `to` in the place of `from` in its hash chain and among the
-    // children of `parent`.
-    [[gnu::always_inline]] inline void take_place(int parent, int from, int to) {
+    // Node `to` takes the place of `from` among the children of `parent`;
+    // `pair` is the first two bytes of their strings.
+    [[gnu::always_inline]] inline void replace_child(int parent, int pair, int from, int to) {
+        if (parent >= arc_window) {
+            root_child[pair] = i16(to);
+            return;
+        }
         child_xor[parent] = i16(child_xor[parent] ^ from ^ to);
         const int before = chain_prev[from];
         chain_prev[to] = i16(before);
@@ -122,7 +134,14 @@ struct match_trie {
         chain_prev[after] = i16(to);
     }
 
-    [[gnu::always_inline]] inline void unlink(int node) {
+    // Takes `node` from the children of `parent` (its parent's count is the
+    // caller's).
+    [[gnu::always_inline]] inline void remove_child(int parent, int pair, int node) {
+        if (parent >= arc_window) {
+            root_child[pair] = 0;
+            return;
+        }
+        child_xor[parent] = i16(child_xor[parent] ^ node);
         const int before = chain_prev[node];
         const int after = chain_next[node];
         chain_next[before] = i16(after);
@@ -157,6 +176,10 @@ struct parser {
     int match_pos = 0;
     int free_node = 1;
 
+    // The first two bytes of the string at a window position: the key of a
+    // root's child.
+    [[gnu::always_inline]] inline int pair_at(int pos) const { return window[pos] << 8 | window[pos + 1]; }
+
     // A new internal node between `old` and its parent, at depth match_len.
     [[gnu::always_inline]] inline void split_node(int old) {
         const int fresh = free_node;
@@ -164,7 +187,7 @@ struct parser {
         tree.child_count[fresh] = 0;
         tree.child_xor[fresh] = 0;
         const int parent = tree.node_parent[old];
-        tree.take_place(parent, old, fresh);
+        tree.replace_child(parent, pair_at(cur_pos), old, fresh);
         tree.node_parent[fresh] = i16(parent);
         tree.node_depth[fresh] = static_cast<std::uint8_t>(match_len);
         tree.node_pos[fresh] = i16(cur_pos);
@@ -193,10 +216,11 @@ struct parser {
             if (ancestor < arc_window) tree.node_pos[ancestor] = i16(-cur_pos);
         } else {
             parent = window[cur_pos] + arc_window;
-            const int byte = window[cur_pos + 1];
-            child = tree.find_child(parent, byte);
+            const int pair = pair_at(cur_pos);
+            child = tree.root_child[pair];
             if (child == 0) {
-                tree.add_child(parent, byte, cur_pos);
+                tree.root_child[pair] = i16(cur_pos);
+                tree.node_parent[cur_pos] = i16(parent);
                 match_len = 1;
                 return;
             }
@@ -230,7 +254,7 @@ struct parser {
             ++match_len;
         }
         // A full-length match: the new leaf replaces the old one.
-        tree.take_place(parent, child, cur_pos);
+        tree.replace_child(parent, pair_at(cur_pos), child, cur_pos);
         tree.node_parent[cur_pos] = i16(parent);
         tree.node_parent[child] = 0;
         tree.chain_next[child] = i16(cur_pos);
@@ -238,10 +262,9 @@ struct parser {
 
     // Removes the leaf cur_pos, the string that has just left the window.
     [[gnu::always_inline]] inline void delete_string() {
-        if (tree.node_parent[cur_pos] == 0) return;
-        tree.unlink(cur_pos);
         const int parent = tree.node_parent[cur_pos];
-        tree.child_xor[parent] = i16(tree.child_xor[parent] ^ cur_pos);
+        if (parent == 0) return;
+        tree.remove_child(parent, pair_at(cur_pos - arc_window), cur_pos);
         tree.node_parent[cur_pos] = 0;
         if (parent >= arc_window || --tree.child_count[parent] > 1) return;
 
@@ -265,9 +288,9 @@ struct parser {
             tree.node_pos[ancestor] = i16(-(newest | arc_window));
         }
         const int remaining = tree.child_xor[parent];  // its only child
-        tree.unlink(remaining);
+        tree.remove_child(parent, 0, remaining);
         const int grandparent = tree.node_parent[parent];
-        tree.take_place(grandparent, parent, remaining);
+        tree.replace_child(grandparent, pair_at(parent_pos), parent, remaining);
         tree.node_parent[remaining] = i16(grandparent);
         tree.node_parent[parent] = 0;
         tree.chain_next[parent] = i16(free_node);
