@@ -213,7 +213,8 @@ struct parser {
                 tree.node_pos[ancestor] = i16(cur_pos);
                 ancestor = tree.node_parent[ancestor];
             }
-            if (ancestor < arc_window) tree.node_pos[ancestor] = i16(-cur_pos);
+            // A root keeps 0, written without a branch.
+            tree.node_pos[ancestor] = i16(ancestor < arc_window ? -cur_pos : 0);
         } else {
             parent = window[cur_pos] + arc_window;
             const int pair = pair_at(cur_pos);
@@ -282,11 +283,9 @@ struct parser {
             tree.node_pos[ancestor] = i16(newest | arc_window);
             ancestor = tree.node_parent[ancestor];
         }
-        if (ancestor < arc_window) {
-            if (pos >= cur_pos) pos -= arc_window;
-            if (pos > newest) newest = pos;
-            tree.node_pos[ancestor] = i16(-(newest | arc_window));
-        }
+        if (pos >= cur_pos) pos -= arc_window;
+        if (pos > newest) newest = pos;
+        tree.node_pos[ancestor] = i16(ancestor < arc_window ? -(newest | arc_window) : 0);  // a root keeps 0
         const int remaining = tree.child_xor[parent];  // its only child
         tree.remove_child(parent, 0, remaining);
         const int grandparent = tree.node_parent[parent];
