@@ -34,8 +34,10 @@ namespace {
 constexpr int window_size = 2 * arc_window + arc_max_match;  // 8448
 constexpr int nodes = arc_window + 256;                       // 4352
 constexpr int bucket_bits = 14;
-constexpr int buckets_end = 2 * arc_window + (1 << bucket_bits);  // bucket heads follow the nodes
-static_assert(buckets_end - 1 <= INT16_MAX, "a chain head's predecessor is its bucket, kept in 16 bits");
+// Chain links: the nodes, then the heads of the hash chains, then one head
+// for each pair of first bytes.
+constexpr int root_head = 2 * arc_window + (1 << bucket_bits);
+constexpr int links = root_head + (1 << 16);
 
 // Multiplicative hashing spreads the few byte values of text and the
 // clustered node numbers evenly, which keeps chains short.
@@ -71,20 +73,21 @@ inline std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 // would modulo 256: it is only tested after a decrement), so they take a byte
 // each, which keeps more of the trie in the first-level cache.
 //
-// The children of a root are found by the two bytes their strings begin
-// with, in a table of their own: the first step of a search needs no hash
-// and no chain walk, and its place is known from the text alone. The
-// children of internal nodes are in the hash chains. Counts and the XOR of
-// the children are kept for internal nodes only: roots never go.
+// Every child hangs in a doubly linked chain, so that adding, moving and
+// removing one takes no branch. The children of internal nodes are in hash
+// chains keyed by parent and next byte. A child of a root has a chain of its
+// own, headed by the two bytes its strings begin with: the first step of a
+// search is one read, whose place is known from the text alone. (Counts and
+// the XOR of the children are also written for roots, and never read:
+// roots never go.)
 struct match_trie {
     std::uint8_t node_depth[nodes];
     std::uint8_t child_count[nodes];
     std::int16_t node_pos[nodes];
     std::int16_t child_xor[nodes];
     std::int16_t node_parent[2 * arc_window];
-    std::int16_t chain_prev[2 * arc_window];
-    std::int16_t chain_next[buckets_end];
-    std::int16_t root_child[1 << 16];
+    std::int32_t chain_prev[2 * arc_window];  // a node, or a chain head
+    std::int16_t chain_next[links];
 
     void init() {
         for (int b = 0; b < 256; ++b) {
@@ -94,8 +97,7 @@ struct match_trie {
         std::memset(node_parent + arc_window, 0, arc_window * sizeof node_parent[0]);
         for (int i = 1; i < arc_window - 1; ++i) chain_next[i] = i16(i + 1);
         chain_next[arc_window - 1] = 0;
-        std::memset(chain_next + 2 * arc_window, 0, (buckets_end - 2 * arc_window) * sizeof chain_next[0]);
-        std::memset(root_child, 0, sizeof root_child);
+        std::memset(chain_next + 2 * arc_window, 0, (links - 2 * arc_window) * sizeof chain_next[0]);
     }
 
     // The child of the internal node `parent` that continues with `byte`, or 0.
@@ -106,46 +108,46 @@ struct match_trie {
         return child;
     }
 
-    [[gnu::always_inline]] inline void add_child(int parent, int byte, int child) {
-        const int slot = bucket(parent, byte);
-        const int first = chain_next[slot];
-        chain_next[slot] = i16(child);
+    // The child of a root whose strings begin with `pair`, or 0.
+    [[gnu::always_inline]] inline int root_child(int pair) const { return chain_next[root_head + pair]; }
+
+    // Puts `child` at the front of the chain headed by `head`.
+    [[gnu::always_inline]] inline void link_child(int parent, int head, int child) {
+        const int first = chain_next[head];
+        chain_next[head] = i16(child);
         chain_next[child] = i16(first);
-        chain_prev[first] = i16(child);
-        chain_prev[child] = i16(slot);
+        chain_prev[first] = child;
+        chain_prev[child] = head;
         node_parent[child] = i16(parent);
         ++child_count[parent];
         child_xor[parent] = i16(child_xor[parent] ^ child);
     }
+    [[gnu::always_inline]] inline void add_child(int parent, int byte, int child) {
+        link_child(parent, bucket(parent, byte), child);
+    }
+    [[gnu::always_inline]] inline void add_root_child(int pair, int child) {
+        link_child(arc_window + (pair >> 8), root_head + pair, child);
+    }
 
-    // Node `to` takes the place of `from` among the children of `parent`;
-    // `pair` is the first two bytes of their strings.
-    [[gnu::always_inline]] inline void replace_child(int parent, int pair, int from, int to) {
-        if (parent >= arc_window) {
-            root_child[pair] = i16(to);
-            return;
-        }
+    // Node `to` takes the place of `from` among the children of `parent`.
+    [[gnu::always_inline]] inline void replace_child(int parent, int from, int to) {
         child_xor[parent] = i16(child_xor[parent] ^ from ^ to);
         const int before = chain_prev[from];
-        chain_prev[to] = i16(before);
+        chain_prev[to] = before;
         chain_next[before] = i16(to);
         const int after = chain_next[from];
         chain_next[to] = i16(after);
-        chain_prev[after] = i16(to);
+        chain_prev[after] = to;
     }
 
-    // Takes `node` from the children of `parent` (its parent's count is the
+    // Takes `child` from the children of `parent` (its parent's count is the
     // caller's).
-    [[gnu::always_inline]] inline void remove_child(int parent, int pair, int node) {
-        if (parent >= arc_window) {
-            root_child[pair] = 0;
-            return;
-        }
-        child_xor[parent] = i16(child_xor[parent] ^ node);
-        const int before = chain_prev[node];
-        const int after = chain_next[node];
+    [[gnu::always_inline]] inline void remove_child(int parent, int child) {
+        child_xor[parent] = i16(child_xor[parent] ^ child);
+        const int before = chain_prev[child];
+        const int after = chain_next[child];
         chain_next[before] = i16(after);
-        chain_prev[after] = i16(before);
+        chain_prev[after] = before;
     }
 };
 
@@ -187,7 +189,7 @@ struct parser {
         tree.child_count[fresh] = 0;
         tree.child_xor[fresh] = 0;
         const int parent = tree.node_parent[old];
-        tree.replace_child(parent, pair_at(cur_pos), old, fresh);
+        tree.replace_child(parent, old, fresh);
         tree.node_parent[fresh] = i16(parent);
         tree.node_depth[fresh] = static_cast<std::uint8_t>(match_len);
         tree.node_pos[fresh] = i16(cur_pos);
@@ -218,10 +220,9 @@ struct parser {
         } else {
             parent = window[cur_pos] + arc_window;
             const int pair = pair_at(cur_pos);
-            child = tree.root_child[pair];
+            child = tree.root_child(pair);
             if (child == 0) {
-                tree.root_child[pair] = i16(cur_pos);
-                tree.node_parent[cur_pos] = i16(parent);
+                tree.add_root_child(pair, cur_pos);
                 match_len = 1;
                 return;
             }
@@ -255,7 +256,7 @@ struct parser {
             ++match_len;
         }
         // A full-length match: the new leaf replaces the old one.
-        tree.replace_child(parent, pair_at(cur_pos), child, cur_pos);
+        tree.replace_child(parent, child, cur_pos);
         tree.node_parent[cur_pos] = i16(parent);
         tree.node_parent[child] = 0;
         tree.chain_next[child] = i16(cur_pos);
@@ -265,7 +266,7 @@ struct parser {
     [[gnu::always_inline]] inline void delete_string() {
         const int parent = tree.node_parent[cur_pos];
         if (parent == 0) return;
-        tree.remove_child(parent, pair_at(cur_pos - arc_window), cur_pos);
+        tree.remove_child(parent, cur_pos);
         tree.node_parent[cur_pos] = 0;
         if (parent >= arc_window || --tree.child_count[parent] > 1) return;
 
@@ -287,9 +288,9 @@ struct parser {
         if (pos > newest) newest = pos;
         tree.node_pos[ancestor] = i16(ancestor < arc_window ? -(newest | arc_window) : 0);  // a root keeps 0
         const int remaining = tree.child_xor[parent];  // its only child
-        tree.remove_child(parent, 0, remaining);
+        tree.remove_child(parent, remaining);
         const int grandparent = tree.node_parent[parent];
-        tree.replace_child(grandparent, pair_at(parent_pos), parent, remaining);
+        tree.replace_child(grandparent, parent, remaining);
         tree.node_parent[remaining] = i16(grandparent);
         tree.node_parent[parent] = 0;
         tree.chain_next[parent] = i16(free_node);
