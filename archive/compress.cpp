@@ -33,7 +33,7 @@ namespace {
 
 constexpr int window_size = 2 * arc_window + arc_max_match;  // 8448
 constexpr int nodes = arc_window + 256;                       // 4352
-constexpr int bucket_bits = 14;
+constexpr int bucket_bits = 15;
 // Chain links: the nodes, then the heads of the hash chains, then one head
 // for each pair of first bytes.
 constexpr int root_head = 2 * arc_window + (1 << bucket_bits);
@@ -41,11 +41,29 @@ constexpr int links = root_head + (1 << 16);
 
 // Multiplicative hashing spreads the few byte values of text and the
 // clustered node numbers evenly, which keeps chains short.
+constexpr std::uint32_t bucket_factor = 0x9E3779B1u;
 inline int bucket(int parent, int byte) {
     const std::uint32_t key = static_cast<std::uint32_t>(parent << 8 | byte);
-    return static_cast<int>((key * 0x9E3779B1u) >> (32 - bucket_bits)) + 2 * arc_window;
+    return static_cast<int>((key * bucket_factor) >> (32 - bucket_bits)) + 2 * arc_window;
 }
+
+// A chain is searched by parent alone, so two children of one parent must
+// never share a bucket: keys that differ by d < 256 differ by d times the
+// factor modulo 2^32, which must be at least a bucket's width either way.
+constexpr bool children_of_a_parent_part() {
+    for (std::uint32_t d = 1; d < 256; ++d) {
+        const std::uint32_t r = d * bucket_factor;
+        if (std::min(r, 0u - r) < (1u << (32 - bucket_bits))) return false;
+    }
+    return true;
+}
+static_assert(children_of_a_parent_part());
+
 inline std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
+
+// c ? a : b by masks: the compiler keeps it free of a branch where the
+// condition cannot be predicted.
+[[gnu::always_inline]] inline int choose(bool c, int a, int b) { return b ^ ((a ^ b) & -static_cast<int>(c)); }
 
 // The first index from `from` on, below `limit`, where the two strings
 // differ, or `limit`. Both strings lie in the window with room for 8 bytes
@@ -197,6 +215,27 @@ struct parser {
         tree.add_child(fresh, window[cur_pos + match_len], cur_pos);
     }
 
+    // The position cur_pos reaches `node` and the ancestors still waiting
+    // for a position; the first ancestor that is not waiting is marked as
+    // waiting for cur_pos (a root keeps 0). Mostly none or one is waiting:
+    // the first two are written without a branch (an unchanged value
+    // written back where nothing changes).
+    [[gnu::always_inline]] inline void bring_up(int node) {
+        const int up = tree.node_parent[node];  // for a root, some other number: then written back unchanged
+        const int node_pos = tree.node_pos[node], up_pos = tree.node_pos[up];
+        const bool waits = node_pos < 0, up_waits = waits & (up_pos < 0);
+        const int mark_node = choose(node < arc_window, -cur_pos, 0), mark_up = choose(up < arc_window, -cur_pos, 0);
+        tree.node_pos[node] = i16(choose(waits, cur_pos, mark_node));
+        tree.node_pos[up] = i16(choose(up_waits, cur_pos, choose(waits, mark_up, up_pos)));
+        if (!up_waits) return;
+        int ancestor = tree.node_parent[up];
+        while (tree.node_pos[ancestor] < 0) {
+            tree.node_pos[ancestor] = i16(cur_pos);
+            ancestor = tree.node_parent[ancestor];
+        }
+        tree.node_pos[ancestor] = i16(ancestor < arc_window ? -cur_pos : 0);
+    }
+
     // Inserts the string at cur_pos, leaving the longest match in match_len and
     // match_pos.
     [[gnu::always_inline]] inline void insert_string() {
@@ -210,13 +249,7 @@ struct parser {
                 child = parent;
                 parent = tree.node_parent[parent];
             }
-            int ancestor = parent;
-            while (tree.node_pos[ancestor] < 0) {
-                tree.node_pos[ancestor] = i16(cur_pos);
-                ancestor = tree.node_parent[ancestor];
-            }
-            // A root keeps 0, written without a branch.
-            tree.node_pos[ancestor] = i16(ancestor < arc_window ? -cur_pos : 0);
+            bring_up(parent);
         } else {
             parent = window[cur_pos] + arc_window;
             const int pair = pair_at(cur_pos);
