@@ -236,6 +236,37 @@ struct parser {
         tree.node_pos[ancestor] = i16(ancestor < arc_window ? -cur_pos : 0);
     }
 
+    // A window position as a number below cur_pos (positions are kept as
+    // 4096..8191; those not below cur_pos are from the previous round).
+    [[gnu::always_inline]] inline int unwrapped(int pos) const { return pos - (pos >= cur_pos ? arc_window : 0); }
+
+    // The position `newest` of a node that goes passes to `node` and the
+    // ancestors still waiting for a position, each keeping the newest that
+    // reaches it; the first one not waiting is marked as waiting for that
+    // (a root keeps 0). As in bring_up, the first two are written without a
+    // branch.
+    [[gnu::always_inline]] inline void pass_up(int node, int newest) {
+        const int up = tree.node_parent[node];
+        const int node_pos = tree.node_pos[node], up_pos = tree.node_pos[up];
+        const bool waits = node_pos < 0, up_waits = waits & (up_pos < 0);
+        const int at_node = std::max(newest, unwrapped(node_pos < 0 ? -node_pos : node_pos));
+        const int at_up = std::max(at_node, unwrapped(up_pos < 0 ? -up_pos : up_pos));
+        tree.node_pos[node] = i16(choose(waits, at_node | arc_window, choose(node < arc_window, -(at_node | arc_window), 0)));
+        tree.node_pos[up] = i16(choose(up_waits, at_up | arc_window,
+                                       choose(waits, choose(up < arc_window, -(at_up | arc_window), 0), up_pos)));
+        if (!up_waits) return;
+        newest = at_up;
+        int ancestor = tree.node_parent[up];
+        int pos;
+        while ((pos = tree.node_pos[ancestor]) < 0) {
+            newest = std::max(newest, unwrapped(-pos));
+            tree.node_pos[ancestor] = i16(newest | arc_window);
+            ancestor = tree.node_parent[ancestor];
+        }
+        newest = std::max(newest, unwrapped(pos));
+        tree.node_pos[ancestor] = i16(ancestor < arc_window ? -(newest | arc_window) : 0);  // a root keeps 0
+    }
+
     // Inserts the string at cur_pos, leaving the longest match in match_len and
     // match_pos.
     [[gnu::always_inline]] inline void insert_string() {
@@ -307,19 +338,7 @@ struct parser {
         // its ancestors, each keeping the newest position that reaches it.
         int parent_pos = tree.node_pos[parent] < 0 ? -tree.node_pos[parent] : tree.node_pos[parent];
         if (parent_pos >= cur_pos) parent_pos -= arc_window;
-        int newest = parent_pos;
-        int ancestor = tree.node_parent[parent];
-        int pos;
-        while ((pos = tree.node_pos[ancestor]) < 0) {
-            pos = -pos;
-            if (pos >= cur_pos) pos -= arc_window;
-            if (pos > newest) newest = pos;
-            tree.node_pos[ancestor] = i16(newest | arc_window);
-            ancestor = tree.node_parent[ancestor];
-        }
-        if (pos >= cur_pos) pos -= arc_window;
-        if (pos > newest) newest = pos;
-        tree.node_pos[ancestor] = i16(ancestor < arc_window ? -(newest | arc_window) : 0);  // a root keeps 0
+        pass_up(tree.node_parent[parent], parent_pos);
         const int remaining = tree.child_xor[parent];  // its only child
         tree.remove_child(parent, remaining);
         const int grandparent = tree.node_parent[parent];
