@@ -115,8 +115,12 @@ TEST_F(outline_tree_test, ShowsTheTreeTheSystemTreeViewGetsNodeByNode) {
         "no markup at all",
         "",
     };
+    // Filled while hidden, as the dialog's tree was during WM_INITDIALOG:
+    // visible, the system's tree view draws at every insertion.
+    const HWND hidden = CreateWindowExA(0, "outline_tree_test_parent", "", WS_POPUP, 0, 0, 420, 220, nullptr, nullptr,
+                                        GetModuleHandleA(nullptr), nullptr);
     const DWORD style = WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT;
-    const HWND system_tree = CreateWindowExA(0, WC_TREEVIEWA, "", style, 0, 0, 400, 200, parent_, nullptr,
+    const HWND system_tree = CreateWindowExA(0, WC_TREEVIEWA, "", style, 0, 0, 400, 200, hidden, nullptr,
                                              GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(system_tree, nullptr);
     for (const std::string& xml : documents) {
@@ -130,7 +134,7 @@ TEST_F(outline_tree_test, ShowsTheTreeTheSystemTreeViewGetsNodeByNode) {
         EXPECT_EQ(SendMessageA(tree_, TVM_GETCOUNT, 0, 0), SendMessageA(system_tree, TVM_GETCOUNT, 0, 0));
         EXPECT_EQ(top(), item_text(system_tree, next_item(system_tree, nullptr, TVGN_FIRSTVISIBLE)));
     }
-    DestroyWindow(system_tree);
+    DestroyWindow(hidden);
 }
 
 //  <?xml version="1.0"?>

@@ -253,11 +253,16 @@ void outline_tree::draw_row(HDC dc, node_id node, int y) {
     const int x0 = -hscroll_;
 
     // The ancestors' lines: a level goes on down where its node has a
-    // following sibling.
+    // following sibling. Only the levels on screen are drawn: a very deep
+    // row is mostly lines far left of the view.
+    RECT client;
+    GetClientRect(window_, &client);
+    const int first_level = hscroll_ / indent, last_level = (hscroll_ + int(client.right)) / indent;
     int level = depth;
-    for (node_id a = rows.parent(node); a != no_node; a = rows.parent(a)) {
+    for (node_id a = rows.parent(node); a != no_node && level > first_level; a = rows.parent(a)) {
         --level;
-        if (rows.next_sibling(a) != no_node) dotted(dc, x0 + level * indent + indent / 2, y, 1, item_height_);
+        if (level <= last_level && rows.next_sibling(a) != no_node)
+            dotted(dc, x0 + level * indent + indent / 2, y, 1, item_height_);
     }
     // The node's own junction: up to the node above (none for the very
     // first), down to a following sibling, across to the picture.
@@ -503,11 +508,12 @@ LRESULT outline_tree::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_MOUSEWHEEL: {
         UINT lines = 3;
         SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+        const int step = lines == WHEEL_PAGESCROLL ? tree_.height() : int(std::min<UINT>(lines, 100));
         wheel_ += GET_WHEEL_DELTA_WPARAM(wparam);
         const int notches = wheel_ / WHEEL_DELTA;
         wheel_ -= notches * WHEEL_DELTA;
         if (notches) {
-            tree_.scroll(-notches * int(lines));
+            tree_.scroll(-notches * step);
             changed(false, TVC_UNKNOWN);
         }
         return 0;
