@@ -150,10 +150,19 @@ int main(int argc, char** argv) {
             break;
     }
 
+    const listing_form form = opts.tsv ? listing_form::tsv : listing_form::tree;
+    if (opts.searches.empty()) {
+        // Nothing searches the outline: its lines go out as it is built.
+        listing_writer writer(form, [](const char* bytes, std::size_t size) {
+            return std::fwrite(bytes, 1, size, stdout) == size;
+        });
+        load_document(writer, path.c_str());
+        if (!writer.finish() || std::fflush(stdout) != 0) return fail("the output could not be written");
+        return 0;
+    }
+
     memory_outline outline;
     NodeHandle start = load_document(outline, path.c_str());
-
-    const listing_form form = opts.tsv ? listing_form::tsv : listing_form::tree;
     std::string out;
     for (std::size_t i = 0; i < outline.size(); ++i) {
         append_outline_line(outline, i, form, out);

@@ -5,9 +5,6 @@
 #include <limits>
 
 namespace velkor {
-namespace {
-constexpr std::uint32_t depth_limit = (1u << 28) - 1;
-}
 
 void memory_outline::clear_all() {
     node_blocks_.clear();
@@ -44,7 +41,7 @@ NodeHandle memory_outline::insert_node(NodeHandle parent, const char* text, int 
     if (!parent.is_null() && parent_node == nullptr) return NodeHandle();
     const std::size_t length = std::strlen(text);
     if (count_ >= std::numeric_limits<std::uint32_t>::max() - 1 || length > std::numeric_limits<std::uint32_t>::max() ||
-        (parent_node && parent_node->depth == depth_limit))
+        (parent_node && parent_node->depth == deepest_level))
         return NodeHandle();
 
     node n{};

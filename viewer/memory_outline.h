@@ -29,6 +29,9 @@ public:
         std::uint32_t expanded : 1;  // expand_node was called at least once
     };
 
+    // The deepest level a node can have: an insertion below it fails.
+    static constexpr std::uint32_t deepest_level = (1u << 28) - 1;
+
     // OutlineSink
     void clear_all() override;
     NodeHandle insert_node(NodeHandle parent, const char* text, int image, int selected_image,
