@@ -10,6 +10,7 @@
 
 #include "text/hun_case.h"
 #include "viewer/layout_strip.h"
+#include "viewer/parallel_chunks.h"
 #include "viewer/prolog_scan.h"
 #include "viewer/tag_index.h"
 #include "viewer/unindexed_outline.h"
@@ -156,6 +157,14 @@ public:
                 index_ = tag_index();  // the plain searches give the same results
             }
         }
+    }
+
+    // The first occurrence of a pattern in the text.
+    std::size_t find_first(std::string_view pattern) {
+        if (!indexed_ || !tag_index::is_key(pattern)) return text_.find(pattern);
+        const std::uint32_t id = index_.find(pattern.data(), pattern.size());
+        const std::uint32_t at = id == tag_index::none ? tag_index::none : index_.first_from(id, 0);
+        return at == tag_index::none ? npos : at;
     }
 
     // The first node inserted at the top level (null when its insertion
@@ -486,15 +495,17 @@ NodeHandle build_document(OutlineSink& sink, std::string_view text, char* buffer
 
     if (item.kind == prolog_item_kind::root) {
         char* const stripped = in_place ? buffer + item.begin : buffer;
-        const std::size_t length = strip_layout(text.data() + item.begin, stripped);
+        const std::size_t rest = text.size() - item.begin;
+        const std::size_t length = in_place ? strip_layout_in_place(stripped, rest, chunk_count(rest))
+                                            : strip_layout(text.data() + item.begin, stripped);
         const std::string_view s(stripped, length);
         if (s.find('>') != npos) {
             const std::string pattern = root_pattern(s);
-            const std::size_t root_close = s.find(pattern);
+            char leaf[leaf_text_limit + 1];
+            int depth = 0;
+            node_builder builder(sink, s, leaf, depth_limit, depth, use_index);
+            const std::size_t root_close = builder.find_first(pattern);
             if (root_close != npos) {
-                char leaf[leaf_text_limit + 1];
-                int depth = 0;
-                node_builder builder(sink, s, leaf, depth_limit, depth, use_index);
                 builder.run(0, root_close + pattern.size(), NodeHandle());
                 if (!inserted && builder.top_inserted()) {
                     first = builder.first_top();

@@ -24,9 +24,13 @@ public:
     // builder's 512-byte buffers is as long.
     static constexpr std::size_t longest_key = 511;
 
-    // Indexes the text, which must stay in place while the index is used.
-    // Throws std::bad_alloc when the memory runs out.
+    // Indexes the text, which must stay in place while the index is used;
+    // a big text is read on all cores. Throws std::bad_alloc when the memory
+    // runs out.
     void build(const char* text, std::size_t length);
+    // The same in the given number of chunks (at least 1): the index is the
+    // same for any number.
+    void build(const char* text, std::size_t length, std::size_t chunks);
 
     // The id of a key, or none when the text does not hold it.
     std::uint32_t find(const char* key, std::size_t length) const;
@@ -52,21 +56,31 @@ public:
     std::uint32_t matching_close(std::uint32_t start_id, std::uint32_t close_id, std::size_t pos);
 
 private:
-    struct entry {
-        std::uint32_t pos;
-        std::uint32_t length;
-        std::uint64_t hash;
+    // Distinct keys of a text by their first occurrence, found by hash.
+    class key_table {
+    public:
+        struct entry {
+            std::uint32_t pos;
+            std::uint32_t length;
+            std::uint64_t hash;
+        };
+        // The id of the key at pos, a new one if the table has none yet.
+        std::uint32_t intern(const char* text, std::uint32_t pos, std::uint32_t length, std::uint64_t hash);
+        std::uint32_t find(const char* text, const char* key, std::size_t length, std::uint64_t hash) const;
+        const std::vector<entry>& keys() const { return keys_; }
+
+    private:
+        std::size_t mask() const { return slots_.size() - 1; }
+        void grow();
+        std::vector<std::uint32_t> slots_;  // key id + 1; 0 for a free slot
+        std::vector<entry> keys_;
     };
 
     static std::uint64_t hash(const char* key, std::size_t length);
-    std::size_t mask() const { return slots_.size() - 1; }
     std::size_t occurrence_from(std::uint32_t id, std::size_t pos);
-    std::uint32_t intern(std::uint32_t pos, std::uint32_t length);
-    void grow();
 
     const char* text_ = nullptr;
-    std::vector<std::uint32_t> slots_;  // key id + 1; 0 for a free slot
-    std::vector<entry> keys_;
+    key_table keys_;
     std::vector<std::uint32_t> offsets_;    // per key id, into positions_
     std::vector<std::uint32_t> positions_;  // grouped by key, ascending
     std::vector<std::uint32_t> cursors_;    // per key: where the last lookup ended
