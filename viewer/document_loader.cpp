@@ -39,8 +39,8 @@ NodeHandle load_open_file(OutlineSink& sink, files& file) {
     if (!text) return empty_outline(sink);
     std::uint32_t read = 0;
     if (size > 0 && !file.read_bytes(text.get(), size, &read)) read = 0;
-    convert_document(text.get(), read, detect_encoding(text.get(), read));
-    return build_outline_in_place(sink, text.get(), loader_depth_limit);
+    const std::size_t length = convert_document(text.get(), read, detect_encoding(text.get(), read));
+    return build_outline_in_place(sink, text.get(), length, loader_depth_limit);
 }
 
 }  // namespace

@@ -550,7 +550,11 @@ NodeHandle build_outline(OutlineSink& sink, const char* text, std::int8_t depth_
 }
 
 NodeHandle build_outline_in_place(OutlineSink& sink, char* text, std::int8_t depth_limit) {
-    return build_document(sink, text, text, true, depth_limit, true);
+    return build_outline_in_place(sink, text, std::strlen(text), depth_limit);
+}
+
+NodeHandle build_outline_in_place(OutlineSink& sink, char* text, std::size_t length, std::int8_t depth_limit) {
+    return build_document(sink, std::string_view(text, length), text, true, depth_limit, true);
 }
 
 NodeHandle build_outline_unindexed(OutlineSink& sink, const char* text, std::int8_t depth_limit) {

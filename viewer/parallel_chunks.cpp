@@ -1,12 +1,22 @@
 #include "viewer/parallel_chunks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace velkor {
 namespace {
-constexpr std::size_t smallest_chunk = std::size_t{4} << 20;
+constexpr std::size_t default_smallest_chunk = std::size_t{4} << 20;
+std::atomic<std::size_t> smallest_chunk{default_smallest_chunk};
+std::atomic<bool> on_threads{true};
+}  // namespace
+
+void set_chunking(std::size_t smallest, bool threads) {
+    smallest_chunk = std::max<std::size_t>(1, smallest);
+    on_threads = threads;
 }
+
+void reset_chunking() { set_chunking(default_smallest_chunk, true); }
 
 std::size_t chunk_count(std::size_t bytes) {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -29,6 +39,10 @@ void run_chunks(std::size_t count, const std::function<void(std::size_t)>& work)
     threads.reserve(count);
     left_over.reserve(count);
     for (std::size_t k = 1; k < count; ++k) {
+        if (!on_threads) {
+            left_over.push_back(k);
+            continue;
+        }
         try {
             threads.emplace_back(guarded, k);
         } catch (const std::system_error&) {
