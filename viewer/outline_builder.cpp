@@ -1,6 +1,7 @@
 #include "viewer/outline_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -47,12 +48,69 @@ struct tag_split {
     std::size_t start_key_length = 0;
 };
 
+// The characters that stop the walk over a start tag's attributes.
+constexpr auto attribute_stops = [] {
+    std::array<bool, 256> stops{};
+    stops['>'] = stops['"'] = stops['\''] = true;
+    return stops;
+}();
+
+// The common tag at once: '<', a name of no '<' that fits the buffers, then
+// white space or '>'. False (and nothing done) for any other; split_at's
+// walk then takes it character by character, to the same result.
+bool split_ordinary(const char* text, std::size_t pos, std::size_t end, tag_split& out) {
+    std::size_t i = pos + 1;
+    while (i < end && text[i] != '>' && !ends_name(text[i])) {
+        if (text[i] == '<') return false;
+        ++i;
+    }
+    const std::size_t name = i - pos - 1;
+    if (i >= end || name + 2 > tag_limit) return false;
+    // The attributes: a quote opens a value that a '>' does not end, when
+    // its closing quote comes before any '<' (see split_at).
+    const std::string_view bounded(text, end);
+    std::size_t unquoted_until[2] = {0, 0};
+    while (i < end && text[i] != '>') {
+        if (!attribute_stops[static_cast<unsigned char>(text[i])]) {
+            ++i;
+            continue;
+        }
+        const char quote = text[i];
+        if (i >= unquoted_until[quote == '\'']) {
+            const std::size_t close = closing_quote(bounded, i);
+            if (close != npos) {
+                i = close + 1;
+                continue;
+            }
+            const std::size_t stop = bounded.find('<', i);
+            unquoted_until[quote == '\''] = stop == npos ? end : stop;
+        }
+        ++i;
+    }
+    const std::size_t walked = i - pos;
+    out.tag_length = std::min(walked, tag_limit);
+    std::memcpy(out.tag, text + pos, out.tag_length);
+    out.tag[out.tag_length++] = '>';
+    out.tag[out.tag_length] = '\0';
+    out.close[0] = '<';
+    out.close[1] = '/';
+    std::memcpy(out.close + 2, text + pos + 1, name);
+    out.close[name + 2] = '>';
+    out.close[name + 3] = '\0';
+    out.close_length = name + 3;
+    out.source_length = walked + 1;
+    out.regular = i < end;
+    out.start_key_length = out.regular ? out.close_length - 1 : 0;
+    return true;
+}
+
 // The tag at pos of a text that ends at end (its NUL or the end of a chunk).
 void split_at(const char* text, std::size_t pos, std::size_t end, tag_split& out) {
     out.tag_length = out.close_length = out.source_length = out.start_key_length = 0;
     out.regular = false;
     out.tag[0] = out.close[0] = '\0';
     if (pos >= end || static_cast<unsigned char>(text[pos]) >= 0x7F) return;
+    if (text[pos] == '<' && split_ordinary(text, pos, end, out)) return;
 
     bool name_ended = false;
     bool close_cut = false;
@@ -323,6 +381,12 @@ private:
     // the chunk ending at end.
     std::size_t find_close(std::size_t pos, std::size_t end) {
         const std::size_t length = split_.close_length;
+        if (indexed_ && split_.regular) {
+            // "</name>" is a key itself.
+            const std::uint32_t id = index_.find(split_.close, length);
+            const std::uint32_t at = id == tag_index::none ? tag_index::none : index_.first_from(id, pos);
+            return at != tag_index::none && at + length <= end ? at : npos;
+        }
         const std::string_view pattern(split_.close, length);
         // A pattern ends in a closing-tag key after its last "</" ("x</b/>"
         // after "<b/>x<b/>" ends in "</b/>"): its occurrences are those of

@@ -138,32 +138,41 @@ std::uint32_t tag_index::matching_close(std::uint32_t start_id, std::uint32_t cl
     const std::uint32_t* starts = positions_.data() + offsets_[start_id];
     const std::size_t start_count = offsets_[start_id + 1] - offsets_[start_id];
     const std::uint64_t pair = static_cast<std::uint64_t>(start_id) << 32 | close_id;
-    auto [it, inserted] = matches_.try_emplace(pair);
-    std::vector<std::uint32_t>& match = it->second;
-    if (inserted) {
-        // One merge of the two lists of positions: a start is pushed, a
-        // closing key matches the start pushed last; a closing key with
-        // nothing open matches nothing.
-        const std::uint32_t* closes = positions_.data() + offsets_[close_id];
-        const std::size_t close_count = offsets_[close_id + 1] - offsets_[close_id];
-        match.assign(start_count, none);
-        std::vector<std::uint32_t> open;
-        std::size_t i = 0;
-        std::size_t j = 0;
-        while (j < close_count && (i < start_count || !open.empty())) {
-            if (i < start_count && starts[i] < closes[j]) {
-                open.push_back(static_cast<std::uint32_t>(i++));
-            } else {
-                if (!open.empty()) {
-                    match[open.back()] = closes[j];
-                    open.pop_back();
-                }
-                ++j;
-            }
-        }
+    // Siblings ask about the same pair one after another.
+    if (last_match_ == nullptr || last_pair_ != pair) {
+        auto [it, inserted] = matches_.try_emplace(pair);
+        last_pair_ = pair;
+        last_match_ = &it->second;
+        if (inserted) match_pair(start_id, close_id, it->second);
     }
+    const std::vector<std::uint32_t>& match = *last_match_;
     const std::size_t k = occurrence_from(start_id, pos);
     return k < start_count && starts[k] == pos ? match[k] : none;
+}
+
+// One merge of the two lists of positions: a start is pushed, a closing key
+// matches the start pushed last; a closing key with nothing open matches
+// nothing.
+void tag_index::match_pair(std::uint32_t start_id, std::uint32_t close_id, std::vector<std::uint32_t>& match) const {
+    const std::uint32_t* starts = positions_.data() + offsets_[start_id];
+    const std::size_t start_count = offsets_[start_id + 1] - offsets_[start_id];
+    const std::uint32_t* closes = positions_.data() + offsets_[close_id];
+    const std::size_t close_count = offsets_[close_id + 1] - offsets_[close_id];
+    match.assign(start_count, none);
+    std::vector<std::uint32_t> open;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (j < close_count && (i < start_count || !open.empty())) {
+        if (i < start_count && starts[i] < closes[j]) {
+            open.push_back(static_cast<std::uint32_t>(i++));
+        } else {
+            if (!open.empty()) {
+                match[open.back()] = closes[j];
+                open.pop_back();
+            }
+            ++j;
+        }
+    }
 }
 
 // Eight bytes at a time: keys are short and hashed once per tag.

@@ -78,6 +78,7 @@ private:
 
     static std::uint64_t hash(const char* key, std::size_t length);
     std::size_t occurrence_from(std::uint32_t id, std::size_t pos);
+    void match_pair(std::uint32_t start_id, std::uint32_t close_id, std::vector<std::uint32_t>& match) const;
 
     const char* text_ = nullptr;
     key_table keys_;
@@ -86,6 +87,8 @@ private:
     std::vector<std::uint32_t> cursors_;    // per key: where the last lookup ended
     // Per pair of start and closing key: the match of each start occurrence.
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> matches_;
+    std::uint64_t last_pair_ = 0;
+    const std::vector<std::uint32_t>* last_match_ = nullptr;  // of last_pair_
 };
 
 }  // namespace velkor
