@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory.h"
 #include "text/hun_case.h"
 #include "viewer/layout_strip.h"
 #include "viewer/parallel_chunks.h"
@@ -217,6 +218,11 @@ public:
         }
     }
 
+    // Lets the walk give the text's pages back to the system behind it: it
+    // never reads before the element it has reached. `text` is the text's
+    // own (writable) start.
+    void discard_behind(char* text) { discardable_ = text; }
+
     // The first occurrence of a pattern in the text.
     std::size_t find_first(std::string_view pattern) {
         if (!indexed_ || !tag_index::is_key(pattern)) return text_.find(pattern);
@@ -268,7 +274,16 @@ private:
         bool empty_element;
     };
 
+    // The walk has reached an element at pos.
+    void reached(std::size_t pos) {
+        constexpr std::size_t discard_step = std::size_t{16} << 20;
+        if (discardable_ == nullptr || pos < discarded_ + discard_step) return;
+        platform::discard_memory(discardable_ + discarded_, pos - discarded_);
+        discarded_ = pos;
+    }
+
     void open_level(NodeHandle parent, std::size_t begin, std::size_t end) {
+        reached(begin);
         level& current = levels_.emplace_back();
         current.parent = parent;
         current.end = end;
@@ -336,6 +351,7 @@ private:
         } else {
             pos = current.close_at + 2;
         }
+        reached(pos);
 
         split_at(text_.data(), pos, current.end, split_);
         if (split_.close_length == 0) {
@@ -497,6 +513,8 @@ private:
     remembered_search close_search_;
     remembered_search slash_search_;
     std::vector<level> levels_;
+    char* discardable_ = nullptr;
+    std::size_t discarded_ = 0;  // the text before it is given back
     NodeHandle first_top_;
     bool top_inserted_ = false;
     tag_split split_;
@@ -568,6 +586,7 @@ NodeHandle build_document(OutlineSink& sink, std::string_view text, char* buffer
             char leaf[leaf_text_limit + 1];
             int depth = 0;
             node_builder builder(sink, s, leaf, depth_limit, depth, use_index);
+            if (in_place) builder.discard_behind(stripped);
             const std::size_t root_close = builder.find_first(pattern);
             if (root_close != npos) {
                 builder.run(0, root_close + pattern.size(), NodeHandle());

@@ -51,7 +51,6 @@ void for_each_key(const char* text, std::size_t length, std::size_t begin, std::
 void tag_index::build(const char* text, std::size_t length) { build(text, length, chunk_count(length)); }
 
 void tag_index::build(const char* text, std::size_t length, std::size_t chunks) {
-    text_ = text;
     // Two passes over the chunks of the text: the first finds each chunk's
     // keys and counts them, the second writes the positions straight to
     // their places, grouped by key and in document order inside a group.
@@ -85,6 +84,9 @@ void tag_index::build(const char* text, std::size_t length, std::size_t chunks) 
             global_ids[k].push_back(id);
         }
     }
+    // The keys' own bytes, so that the index needs nothing of the text when
+    // it is asked: the builder gives back the text it has passed.
+    keys_.move_keys_to(text, key_bytes_);
     offsets_.assign(totals.size() + 1, 0);
     for (std::size_t id = 0; id < totals.size(); ++id) offsets_[id + 1] = offsets_[id] + totals[id];
     std::vector<std::uint32_t> fill(offsets_.begin(), offsets_.end() - 1);
@@ -108,7 +110,7 @@ void tag_index::build(const char* text, std::size_t length, std::size_t chunks) 
 }
 
 std::uint32_t tag_index::find(const char* key, std::size_t length) const {
-    return keys_.find(text_, key, length, hash(key, length));
+    return keys_.find(key_bytes_.data(), key, length, hash(key, length));
 }
 
 std::uint32_t tag_index::key_table::find(const char* text, const char* key, std::size_t length,
@@ -221,6 +223,15 @@ std::uint32_t tag_index::key_table::intern(const char* text, std::uint32_t pos, 
         }
         const entry& k = keys_[v - 1];
         if (k.hash == h && k.length == length && std::memcmp(text + k.pos, text + pos, length) == 0) return v - 1;
+    }
+}
+
+void tag_index::key_table::move_keys_to(const char* text, std::string& bytes) {
+    bytes.clear();
+    for (entry& k : keys_) {
+        const std::size_t at = bytes.size();
+        bytes.append(text + k.pos, k.length);
+        k.pos = static_cast<std::uint32_t>(at);
     }
 }
 

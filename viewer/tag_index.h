@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -24,9 +25,9 @@ public:
     // builder's 512-byte buffers is as long.
     static constexpr std::size_t longest_key = 511;
 
-    // Indexes the text, which must stay in place while the index is used;
-    // a big text is read on all cores. Throws std::bad_alloc when the memory
-    // runs out.
+    // Indexes the text; a big text is read on all cores. The index keeps
+    // what it needs of the text, which may go once it is built. Throws
+    // std::bad_alloc when the memory runs out.
     void build(const char* text, std::size_t length);
     // The same in the given number of chunks (at least 1): the index is the
     // same for any number.
@@ -68,6 +69,9 @@ private:
         std::uint32_t intern(const char* text, std::uint32_t pos, std::uint32_t length, std::uint64_t hash);
         std::uint32_t find(const char* text, const char* key, std::size_t length, std::uint64_t hash) const;
         const std::vector<entry>& keys() const { return keys_; }
+        // Copies the keys out of the text, one after another, and makes their
+        // positions offsets in the copy.
+        void move_keys_to(const char* text, std::string& bytes);
 
     private:
         std::size_t mask() const { return slots_.size() - 1; }
@@ -80,7 +84,7 @@ private:
     std::size_t occurrence_from(std::uint32_t id, std::size_t pos);
     void match_pair(std::uint32_t start_id, std::uint32_t close_id, std::vector<std::uint32_t>& match) const;
 
-    const char* text_ = nullptr;
+    std::string key_bytes_;  // every key once: the keys' pos are offsets here
     key_table keys_;
     std::vector<std::uint32_t> offsets_;    // per key id, into positions_
     std::vector<std::uint32_t> positions_;  // grouped by key, ascending
