@@ -32,12 +32,12 @@ private:
     arc_stream& stream_;
 };
 
-// Whether a file of that name exists, for an archive that could not be
-// opened: only a missing archive may be started anew by A.
-bool file_present(const char* path) {
+// Whether anything of that name exists, for an archive that could not be
+// opened: only a missing archive may be started anew by A, never one that
+// cannot be read nor a folder.
+bool name_taken(const char* path) {
     if (has_wildcard(path)) return false;
-    platform::dir_search search(path);
-    return search.found() && (search.entry().attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return platform::dir_search(path).found();
 }
 
 unsigned threads_for(unsigned asked) {
@@ -89,7 +89,7 @@ void arc_session::open_archive() {
     // was found by.
     archive_path_ = platform::path_in_any_case(argv_[2]);
     if (archive_.open(archive_path_.c_str(), arc_stream::access::read)) return;
-    if (command_ != 'A' || file_present(archive_path_.c_str())) arc_raise("Nem tudom megnyitni a fájlt 2"_w1250);
+    if (command_ != 'A' || name_taken(archive_path_.c_str())) arc_raise("Nem tudom megnyitni a fájlt 2"_w1250);
 }
 
 bool arc_session::repeated_argument(int i) const {
@@ -110,25 +110,22 @@ compressor& arc_session::own_compressor() {
 // New members stand first in the new archive, in argument order. A name the
 // header cannot hold is left out like a file that cannot be opened.
 void arc_session::add_named_files() {
-    int distinct = 0;
+    unsigned distinct = 0;
     for (int i = 3; i < argc_; ++i) distinct += repeated_argument(i) ? 0 : 1;
-    if (threads_ > 1 && distinct > 1) {
-        pipeline_ = std::make_unique<member_pipeline>(threads_);
-        if (pipeline_->running()) {
-            add_named_files_ahead();
-            pipeline_.reset();
-            done_ = count_ == 0 || !archive_.is_open();
-            return;
+    const unsigned workers = std::min(threads_, distinct);
+    if (workers > 1) pipeline_ = std::make_unique<member_pipeline>(workers);
+    if (pipeline_ && pipeline_->running()) {
+        add_named_files_ahead();
+    } else {
+        for (int i = 3; i < argc_; ++i) {
+            if (repeated_argument(i)) continue;
+            const bool fits = std::strlen(argv_[i]) <= static_cast<std::size_t>(arc_max_name);
+            if (fits) header_.name = std::strcpy(header_.name_field(), argv_[i]);
+            if (fits && add(false)) ++count_;
+            else argv_[i][0] = 0;
         }
-        pipeline_.reset();
     }
-    for (int i = 3; i < argc_; ++i) {
-        if (repeated_argument(i)) continue;
-        const bool fits = std::strlen(argv_[i]) <= static_cast<std::size_t>(arc_max_name);
-        if (fits) header_.name = std::strcpy(header_.name_field(), argv_[i]);
-        if (fits && add(false)) ++count_;
-        else argv_[i][0] = 0;
-    }
+    pipeline_.reset();
     done_ = count_ == 0 || !archive_.is_open();
 }
 

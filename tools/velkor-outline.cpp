@@ -1,9 +1,10 @@
-// velkor-outline [--tsv] [--search TEXT]... FILE
+// velkor-outline [--tsv] [--search TEXT | --next TEXT | --previous TEXT]... FILE
 //
 // Loads FILE as the viewer does and prints its outline, one node per line in
-// insertion order; then runs each search as the viewer's search button would
-// and prints "search<TAB>INDEX", INDEX being the line of the node found
-// (0-based) or -1.
+// insertion order; then runs each search in turn as the viewer would (the
+// search button, F3, Shift+F3) and prints "search<TAB>INDEX", INDEX being the
+// line of the node found (0-based) or -1.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,20 +27,47 @@ constexpr int exit_error = 2;     // bad arguments, a missing or unreadable FILE
 constexpr int exit_too_big = 1;   // a FILE the viewer cannot load
 
 const char usage[] =
-    "usage: velkor-outline [--tsv] [--search TEXT]... FILE\n"
+    "usage: velkor-outline [--tsv] [--search TEXT | --next TEXT | --previous TEXT]... FILE\n"
     "  Prints the outline of the XML document FILE, one node per line.\n"
-    "  --tsv          DEPTH, IMAGE, CHILDREN, EXPANDED and TEXT, separated by TABs\n"
-    "  --search TEXT  after the outline, search TEXT from the last node found\n"
-    "                 (at first the document's first node): \"search<TAB>LINE\",\n"
-    "                 LINE counted from 0, or -1 when nothing is found\n"
-    "  -h, --help     this text\n";
+    "  --tsv            DEPTH, IMAGE, CHILDREN, EXPANDED and TEXT, separated by TABs\n"
+    "  --search TEXT    after the outline, the search button: TEXT from the node the\n"
+    "                   last search ended at (at first the document's first node;\n"
+    "                   after a search that found nothing, the first node again)\n"
+    "  --next TEXT      F3: the next node with TEXT after the current one (the node\n"
+    "                   found last, at first none), round the end once\n"
+    "  --previous TEXT  Shift+F3: the same backwards\n"
+    "                   Each search prints \"search<TAB>LINE\", LINE counted from 0,\n"
+    "                   or -1 when nothing is found.\n"
+    "  -h, --help       this text\n";
+
+struct search_option {
+    viewer_command command;
+    std::string text;
+};
 
 struct options {
     bool help = false;
     bool tsv = false;
-    std::vector<std::string> searches;
+    std::vector<search_option> searches;
     std::string file;
 };
+
+// The search options and the viewer command each stands for.
+struct search_flag {
+    const char* name;
+    viewer_command command;
+};
+constexpr search_flag search_flags[] = {
+    {"--search", viewer_command::search},
+    {"--next", viewer_command::find_next},
+    {"--previous", viewer_command::find_previous},
+};
+
+const search_flag* search_flag_named(const std::string& name) {
+    for (const search_flag& flag : search_flags)
+        if (name == flag.name) return &flag;
+    return nullptr;
+}
 
 int fail(const std::string& message, int status = exit_error) {
     std::fprintf(stderr, "velkor-outline: %s\n", message.c_str());
@@ -59,12 +87,12 @@ bool parse(const std::vector<std::string>& arguments, options& out, std::string&
             return true;
         } else if (!options_ended && a == "--tsv") {
             out.tsv = true;
-        } else if (!options_ended && a == "--search") {
+        } else if (const search_flag* flag = options_ended ? nullptr : search_flag_named(a)) {
             if (i + 1 == arguments.size()) {
-                error = "--search needs a TEXT";
+                error = a + " needs a TEXT";
                 return false;
             }
-            out.searches.push_back(arguments[++i]);
+            out.searches.push_back({flag->command, arguments[++i]});
         } else if (!options_ended && a.size() > 1 && a[0] == '-') {
             error = "unknown option " + a;
             return false;
@@ -93,8 +121,8 @@ bool arguments_in_ansi(options& opts, std::string& error) {
         error = "\"" + text + "\" has characters that Windows-1250 cannot hold";
         return false;
     };
-    for (std::string& search : opts.searches)
-        if (!convert(search)) return false;
+    for (search_option& search : opts.searches)
+        if (!convert(search.text)) return false;
     return convert(opts.file);
 }
 
@@ -114,13 +142,36 @@ document_state check_document(const char* path) {
     return information.size_high != 0 ? document_state::too_big : document_state::readable;
 }
 
-// The viewer's search button: the text typed into the search field (already
-// in the ANSI code page, cut to what the field takes), then the viewer's own
-// step.
-NodeHandle search_as_the_viewer(const memory_outline& outline, NodeHandle start, std::string field_text) {
-    if (field_text.size() > search_field_limit) field_text.resize(search_field_limit);
-    return search_step(outline, start, field_text);
-}
+// The viewer's window as its searches see it: the outline, a search field
+// holding the text of the option at hand, and the node found last standing
+// for the tree's selection.
+class search_window final : public main_window_model::window {
+public:
+    explicit search_window(memory_outline& outline) : outline_(outline) {}
+
+    // The text typed into the search field (already in the ANSI code page),
+    // cut to what the field takes.
+    void type_search_text(const std::string& text) { field_text_ = text.substr(0, search_field_limit); }
+
+private:
+    OutlineSink& outline_sink() override { return outline_; }
+    const OutlineView& outline_view() override { return outline_; }
+    void show_caption(const char*) override {}
+    void read_search_text(char* buffer, int capacity) override {
+        const std::size_t length = std::min(field_text_.size(), static_cast<std::size_t>(capacity - 1));
+        field_text_.copy(buffer, length);
+        buffer[length] = '\0';
+    }
+    void select_found(NodeHandle node) override { selected_ = node; }
+    NodeHandle selected_node() override { return selected_; }
+    void show_node_text(const char*) override {}
+    std::string pick_document(const char*, const picker_settings&) override { return ""; }
+    void end() override {}
+
+    memory_outline& outline_;
+    std::string field_text_;
+    NodeHandle selected_;
+};
 
 void write(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
@@ -162,7 +213,9 @@ int main(int argc, char** argv) {
     }
 
     memory_outline outline;
-    NodeHandle start = load_document(outline, path.c_str());
+    search_window window(outline);
+    main_window_model viewer(window, "");
+    viewer.open_document(path.c_str());
     std::string out;
     for (std::size_t i = 0; i < outline.size(); ++i) {
         append_outline_line(outline, i, form, out);
@@ -171,9 +224,10 @@ int main(int argc, char** argv) {
             out.clear();
         }
     }
-    for (const std::string& text : opts.searches) {
-        start = search_as_the_viewer(outline, start, text);
-        out += "search\t" + std::to_string(outline.index_of(start)) + "\n";
+    for (const search_option& search : opts.searches) {
+        window.type_search_text(search.text);
+        const NodeHandle found = viewer.run(search.command);
+        out += "search\t" + std::to_string(outline.index_of(found)) + "\n";
     }
     write(out);
     if (std::fflush(stdout) != 0) return fail("the output could not be written");

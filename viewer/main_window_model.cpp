@@ -34,25 +34,50 @@ void main_window_model::start(const char* path) {
     if (*path) open_document(path);
 }
 
-void main_window_model::run(viewer_command command) {
+NodeHandle main_window_model::run(viewer_command command) {
     switch (command) {
-    case viewer_command::search: search(); break;
+    case viewer_command::search: return search();
+    case viewer_command::find_next: return find_match(true);
+    case viewer_command::find_previous: return find_match(false);
     case viewer_command::open: open(); break;
     case viewer_command::close: window_.end(); break;
     }
+    return NodeHandle();
 }
 
 void main_window_model::open_document(const char* path) {
     window_.show_caption(path);
     search_start_ = load_document(window_.outline_sink(), path);
+    search_failed_ = false;
     window_.outline_replaced();
 }
 
-void main_window_model::search() {
+NodeHandle main_window_model::search() {
     char text[search_read_size] = "";
     window_.read_search_text(text, search_read_size);
-    search_start_ = search_step(window_.outline_view(), search_start_, text);
+    const OutlineView& view = window_.outline_view();
+    // Without this a search that found nothing would leave no start, and
+    // nothing could be found until the document was opened again.
+    const NodeHandle start = search_start_.is_null() && search_failed_ ? view.first_top() : search_start_;
+    search_start_ = search_step(view, start, text);
+    search_failed_ = search_start_.is_null();
     if (search_start_) window_.select_found(search_start_);
+    return search_start_;
+}
+
+NodeHandle main_window_model::find_match(bool forward) {
+    char pattern[search_read_size] = "";
+    window_.read_search_text(pattern, search_read_size);
+    platform::ansi_upper(pattern);
+    const OutlineView& view = window_.outline_view();
+    const NodeHandle from = window_.selected_node();
+    const NodeHandle found = forward ? find_next(view, from, pattern) : find_previous(view, from, pattern);
+    if (found) {
+        search_start_ = found;
+        search_failed_ = false;
+        window_.select_found(found);
+    }
+    return found;
 }
 
 void main_window_model::open() {

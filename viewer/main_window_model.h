@@ -13,7 +13,9 @@
 
 namespace velkor {
 
-enum class viewer_command { search, open, close };
+// The search button, F3 and Shift+F3 (find_next, find_previous), the open
+// and close buttons.
+enum class viewer_command { search, find_next, find_previous, open, close };
 
 // One press of the search button: the field's text as a search reads it
 // (its first search_read_size - 1 characters), upper-cased with the ANSI
@@ -35,6 +37,8 @@ public:
         virtual void read_search_text(char* buffer, int capacity) = 0;
         // Selects the node a search found and gives the tree the focus.
         virtual void select_found(NodeHandle node) = 0;
+        // The tree's selected node; null for none.
+        virtual NodeHandle selected_node() = 0;
         virtual void show_node_text(const char* text) = 0;
         // Asks the user for a document, starting at initial_folder; "" when
         // the user cancelled.
@@ -54,7 +58,19 @@ public:
     // The document path of the command line (quotes already removed); ""
     // opens nothing.
     void start(const char* path);
-    void run(viewer_command command);
+    // The command's work; for a search, the node found (null for none and
+    // for the other commands).
+    NodeHandle run(viewer_command command);
+
+    // The search button: the search field's text from search_start, which
+    // becomes the result. After a search that found nothing the next one
+    // starts again at the first top-level node. Returns the node found.
+    NodeHandle search();
+    // F3 (forward) and Shift+F3: the next or previous match of the search
+    // field's text from the selected node, going round the outline once. A
+    // node found is selected and becomes search_start; nothing found changes
+    // nothing. Returns the node found.
+    NodeHandle find_match(bool forward);
     // The caption shows the path, and the document's first node becomes the
     // next search's start (null when the file did not open or has none).
     void open_document(const char* path);
@@ -66,11 +82,11 @@ public:
     const char* last_path() const { return last_path_; }
 
 private:
-    void search();
     void open();
 
     window& window_;
     NodeHandle search_start_;
+    bool search_failed_ = false;  // the last search found nothing
     char last_path_[last_path_size];
 };
 

@@ -38,8 +38,10 @@ public:
     void make_first_visible(NodeHandle node) override;
 
     // OutlineView
+    NodeHandle first_top() const override { return first_top_ ? NodeHandle(first_top_) : NodeHandle(); }
     NodeHandle first_child(NodeHandle node) const override;
     NodeHandle next_sibling(NodeHandle node) const override;
+    NodeHandle parent_of(NodeHandle node) const override;
     char* node_text(NodeHandle node, char* buffer, int capacity) const override;
 
     // Nodes in insertion order: index i has the handle handle_of(i).
@@ -49,8 +51,6 @@ public:
     static NodeHandle handle_of(std::size_t index) { return NodeHandle(index + 1); }
     // The index of a handle, or -1 for the null handle or a handle of none.
     std::int64_t index_of(NodeHandle node) const;
-    NodeHandle first_top() const { return first_top_ ? NodeHandle(first_top_) : NodeHandle(); }
-    NodeHandle parent_of(NodeHandle node) const;
     // The last node given to make_first_visible (null if none).
     NodeHandle first_visible() const { return first_visible_; }
 

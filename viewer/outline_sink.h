@@ -44,8 +44,10 @@ class OutlineView {
 public:
     virtual ~OutlineView() = default;
     // The null handle when there is none.
+    virtual NodeHandle first_top() const = 0;  // the first node of the top level
     virtual NodeHandle first_child(NodeHandle node) const = 0;
     virtual NodeHandle next_sibling(NodeHandle node) const = 0;
+    virtual NodeHandle parent_of(NodeHandle node) const = 0;  // null at the top level
     // Copies at most capacity - 1 characters of the node's text and a NUL
     // into buffer (capacity >= 1) and returns buffer; "" for no text.
     virtual char* node_text(NodeHandle node, char* buffer, int capacity) const = 0;

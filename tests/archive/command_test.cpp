@@ -193,6 +193,13 @@ TEST_F(ArcCommand, ArchiveErrors) {
     EXPECT_EQ(errors().front(), "Tömörítő hiba!|Nem tudom megnyitni a fájlt 2"_w1250);
     EXPECT_EQ(run({"a", "no/such/folder/a.arc", "one.txt"}), 0);
     EXPECT_EQ(last_error(), "Nem tudom megnyitni az ideiglenes fájlt."_w1250);
+    // Only a missing archive is started anew: a folder of that name is not.
+    fs::create_directory(dir().path() / "folder.arc");
+    for (const char* command : {"a", "x"}) {
+        EXPECT_EQ(run({command, "folder.arc", "one.txt"}), 0) << command;
+        EXPECT_EQ(last_error(), "Nem tudom megnyitni a fájlt 2"_w1250) << command;
+    }
+    EXPECT_TRUE(fs::is_directory(dir().path() / "folder.arc"));
 
     // A damaged archive: the command fails and changes nothing.
     ASSERT_EQ(run({"a", "a.arc", "one.txt", "three.txt"}), 1);

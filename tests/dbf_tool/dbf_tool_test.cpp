@@ -102,7 +102,16 @@ TEST_F(DbfTool, TablesAreInTheDosCodePageUnlessAnsi) {
     ok({"create", "--ansi", ansi, "N:C:4"});
     ok({"append", ansi, "N=€ű", "--ansi"});
     EXPECT_NE(test::read_file(ansi).find("\x80\xFB  "), std::string::npos);
-    EXPECT_EQ(ok({"dump", ansi, "--ansi"}), "1\t\t€ű  \n");
+    // A byte that Windows-1250 leaves undefined shows as U+FFFD.
+    {
+        dbf direct(ansi.c_str());
+        direct.oem = 0;
+        ASSERT_EQ(direct.open(1), 1);
+        ASSERT_EQ(direct.lock_file(), 1);
+        ASSERT_EQ(direct.append_values("a\x81"), 1);
+        ASSERT_EQ(direct.write_record(), 1);
+    }
+    EXPECT_EQ(ok({"dump", ansi, "--ansi"}), "1\t\t€ű  \n2\t\ta\xEF\xBF\xBD  \n");
     // The euro sign has no place in code page 852.
     const result r = run({"append", ansi, "N=€"});
     EXPECT_EQ(r.status, 2);

@@ -71,17 +71,46 @@ TEST_F(MainWindow, SearchGoesOnFromTheLastNodeFound) {
     EXPECT_EQ(selected(), "<b> : y");
     EXPECT_FALSE(window.search_start().is_null());
 
-    // From <b> on there is no "A": nothing is selected anew, the start
-    // becomes null and stays so until a document is loaded.
+    // From <b> on there is no "A": nothing is selected anew and the start
+    // becomes null; the search after that starts again at the first node.
     search_for("a");
     EXPECT_TRUE(window.search_start().is_null());
     EXPECT_EQ(selected(), "<b> : y");
     EXPECT_EQ(window.focus(), control::search_text);
     search_for("r>");
-    EXPECT_TRUE(window.search_start().is_null());
-    window.open_document(books);
-    search_for("r>");
     EXPECT_EQ(selected(), "<r>");
+    EXPECT_EQ(window.search_start(), memory_outline::handle_of(1));
+}
+
+TEST_F(MainWindow, F3AndShiftF3FindTheNextAndThePreviousMatchFromTheSelection) {
+    window.start(books);  // the tree has the focus: the prolog is selected
+    window.handle_key({key::tab});
+    for (char c : std::string(":")) window.handle_key(char_key(c));
+    struct step {
+        key code;
+        const char* selected;
+    };
+    const step steps[] = {
+        {key::f3, "<a> : x"},
+        {key::f3, "<b> : y"},
+        {key::f3, "<a> : x"},        // round the end
+        {key::shift_f3, "<b> : y"},  // and back round the beginning
+        {key::shift_f3, "<a> : x"},
+    };
+    for (const step& s : steps) {
+        window.handle_key({s.code});
+        EXPECT_EQ(selected(), s.selected);
+        EXPECT_EQ(window.node_field().text(), s.selected);
+        EXPECT_EQ(window.focus(), control::tree);
+        window.handle_key({key::tab});  // from the search field too, as from anywhere
+    }
+    // The node found is where the search button goes on from.
+    EXPECT_EQ(window.search_start(), memory_outline::handle_of(2));
+    // Nothing found: nothing changes.
+    search_for("nincs");
+    window.handle_key({key::f3});
+    EXPECT_EQ(selected(), "<a> : x");
+    EXPECT_EQ(window.focus(), control::search_text);
 }
 
 TEST_F(MainWindow, SearchRevealsACollapsedNode) {

@@ -134,6 +134,14 @@ keys BTab Tab                               # back into the field: its text sele
 keys -l "ő中"                               # no Windows-1250 form: '?'
 expect_row 19 " ő?"
 
+# --- F3 and Shift+F3: the next and the previous match from the selection
+keys BTab Tab
+keys -l "<author>"
+keys F3                                     # from Molnár Ferenc round the end
+expect_row 19 "<author> : Gárdonyi Géza"
+keys S-F3                                   # and back round the beginning
+expect_row 19 "<author> : Molnár Ferenc"
+
 # --- select with the mouse; the button glyph collapses without selecting
 click 12 4
 expect_row 19 "<title> : Egri csillagok"

@@ -182,6 +182,23 @@ protected:
         IsDialogMessageA(dialog_, &message);
     }
 
+    // A key as the dialog's own loop sees it: it runs the message filters
+    // first, which translate the accelerators.
+    void accelerator_key(HWND focus, WPARAM virtual_key, bool shift) {
+        SetFocus(focus);
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        MSG message{};
+        message.hwnd = focus;
+        message.message = WM_KEYDOWN;
+        message.wParam = virtual_key;
+        if (!CallMsgFilterA(&message, MSGF_DIALOGBOX)) IsDialogMessageA(dialog_, &message);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    }
+
     test::scratch_dir scratch_;
     std::string catalog_;
     std::string path_;
@@ -326,30 +343,59 @@ TEST_F(main_dialog_test, SearchSelectsFromTheLastFoundNodeOnwards) {
     EXPECT_EQ(selected(), "<ár> : 1200"_w1250);
     EXPECT_EQ(node_field(), "<ár> : 1200"_w1250);
 
-    // Only the rest of that level is searched: the second item is not reached,
-    // nothing new is selected, and the search has nowhere left to start.
+    // Only the rest of that level is searched: the second item is not reached
+    // and nothing new is selected; the next search starts again at the top.
     search_for("fűrész"_w1250);
     EXPECT_EQ(selected(), "<ár> : 1200"_w1250);
-    search_for("1200");
-    EXPECT_EQ(selected(), "<ár> : 1200"_w1250);
-    unselect();
-    search_for("1200");
-    EXPECT_EQ(selected(), "");
+    search_for("fűrész"_w1250);
+    EXPECT_EQ(selected(), "<név> : Fűrész"_w1250);
 }
 
-TEST_F(main_dialog_test, SearchThatFindsNothingSelectsNothingUntilTheNextLoad) {
+TEST_F(main_dialog_test, SearchThatFindsNothingStartsAgainAtTheTop) {
     create(catalog_);
     unselect();
     search_for("nincs ilyen");
     EXPECT_EQ(selected(), "");
     EXPECT_EQ(node_field(), "");
-    search_for("kalapács"_w1250);
-    EXPECT_EQ(selected(), "");
+    search_for("xml");  // the first node is tested first
+    EXPECT_EQ(selected(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+}
 
-    open_call.answer = catalog_;
-    press(id_open);
-    search_for("kalapács"_w1250);
-    EXPECT_EQ(selected(), "<név> : Kőműves kalapács"_w1250);
+TEST_F(main_dialog_test, F3AndShiftF3FindTheNextAndThePreviousMatch) {
+    create(catalog_);
+    unselect();
+    SetWindowTextA(control(id_search_text), "<n");
+    struct step {
+        HWND focus;
+        bool shift;
+        const char* selected;
+    };
+    const std::string hammer = "<név> : Kőműves kalapács"_w1250, saw = "<név> : Fűrész"_w1250;
+    const step steps[] = {
+        {control(id_search_text), false, hammer.c_str()},  // nothing selected: from the first node
+        {tree(), false, saw.c_str()},
+        {control(id_node_text), false, hammer.c_str()},    // round the end
+        {control(id_search), true, saw.c_str()},           // and back round the beginning
+        {tree(), true, hammer.c_str()},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.selected);
+        accelerator_key(s.focus, VK_F3, s.shift);
+        EXPECT_EQ(selected(), s.selected);
+        EXPECT_EQ(node_field(), s.selected);
+        EXPECT_EQ(GetFocus(), tree());
+    }
+    // The search button goes on from the node found.
+    SetWindowTextA(control(id_search_text), "<ár>"_w1250);
+    press(id_search);
+    EXPECT_EQ(selected(), "<ár> : 1200"_w1250);
+    // Nothing found changes nothing; F3 with another key does nothing.
+    SetWindowTextA(control(id_search_text), "nincs");
+    accelerator_key(tree(), VK_F3, false);
+    EXPECT_EQ(selected(), "<ár> : 1200"_w1250);
+    SetWindowTextA(control(id_search_text), "<n");
+    accelerator_key(tree(), VK_F4, false);
+    EXPECT_EQ(selected(), "<ár> : 1200"_w1250);
 }
 
 TEST_F(main_dialog_test, EnterInTheSearchFieldSearchesAndEscapeDoesNothing) {

@@ -8,6 +8,7 @@ enum class key {
     character,  // `ch` holds the Windows-1250 byte
     up, down, left, right, home, end, page_up, page_down,
     enter, tab, back_tab, backspace, del, escape,
+    f3, shift_f3,  // find the next and the previous match
 };
 
 struct key_event {

@@ -45,10 +45,7 @@ void main_window::start(std::string command_line) {
 
 void main_window::open_document(const std::string& path) { model_.open_document(path.c_str()); }
 
-void main_window::tree_selection_changed() {
-    const node_id node = tree_.selected();
-    model_.selection_changed(node == no_node ? NodeHandle() : memory_outline::handle_of(node));
-}
+void main_window::tree_selection_changed() { model_.selection_changed(selected_node()); }
 
 void main_window::show_caption(const char* text) {
     caption_ = text;
@@ -65,6 +62,11 @@ void main_window::read_search_text(char* buffer, int capacity) {
 void main_window::select_found(NodeHandle node) {
     if (tree_.select(node_id(outline_.index_of(node)))) tree_selection_changed();
     set_focus(control::tree, false);
+}
+
+NodeHandle main_window::selected_node() {
+    const node_id node = tree_.selected();
+    return node == no_node ? NodeHandle() : memory_outline::handle_of(node);
 }
 
 std::string main_window::pick_document(const char* initial_folder, const picker_settings& settings) {
@@ -131,6 +133,9 @@ void main_window::handle_key(const key_event& event) {
     case key::tab: set_focus(tab_order[(at + 1) % tab_order.size()], true); return;
     case key::back_tab: set_focus(tab_order[(at + tab_order.size() - 1) % tab_order.size()], true); return;
     case key::escape: return;  // the dialog has no cancel command
+    // Wherever the focus is, as the dialog's accelerators.
+    case key::f3: model_.run(viewer_command::find_next); return;
+    case key::shift_f3: model_.run(viewer_command::find_previous); return;
     case key::enter:
         // A focused button takes Enter; elsewhere it is the default button's.
         press(on_button ? focus_ : control::search_button);

@@ -77,6 +77,7 @@ private:
     void show_caption(const char* text) override;
     void read_search_text(char* buffer, int capacity) override;
     void select_found(NodeHandle node) override;
+    NodeHandle selected_node() override;
     void show_node_text(const char* text) override { node_field_.set_text(text); }
     std::string pick_document(const char* initial_folder, const picker_settings& settings) override;
     void end() override { closed_ = true; }

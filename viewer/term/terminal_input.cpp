@@ -65,6 +65,9 @@ input reader::function_key(int code) {
     case KEY_BTAB: in.key.code = key::back_tab; break;
     case KEY_BACKSPACE: in.key.code = key::backspace; break;
     case KEY_DC: in.key.code = key::del; break;
+    // Shift+F3 comes as the fifteenth function key on xterm-like terminals.
+    case KEY_F(3): in.key.code = key::f3; break;
+    case KEY_F(15): in.key.code = key::shift_f3; break;
     case KEY_RESIZE: in.what = input::resize; break;
     case KEY_MOUSE:
         if (getmouse(&in.click) != OK) return input{};

@@ -53,6 +53,10 @@ public:
         SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item_of(node)));
         SetFocus(tree);
     }
+    NodeHandle selected_node() override {
+        const LRESULT item = SendDlgItemMessageA(dialog_, id_tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+        return NodeHandle(static_cast<std::uintptr_t>(item));
+    }
     void show_node_text(const char* text) override { SetDlgItemTextA(dialog_, id_node_text, text); }
     std::string pick_document(const char* initial_folder, const picker_settings& settings) override {
         return pick_file(dialog_, instance, initial_folder, settings.title, filter_list(settings.filters).c_str());
@@ -157,7 +161,24 @@ constexpr command_handler commands[] = {
     {id_search, viewer_command::search},
     {id_open, viewer_command::open},
     {id_close, viewer_command::close},
+    {id_find_next, viewer_command::find_next},
+    {id_find_previous, viewer_command::find_previous},
 };
+
+// The dialog's accelerators. A dialog's own message loop translates none, so
+// a message filter, which the loop calls for every message, does it for the
+// messages of the dialog and its controls.
+HACCEL accelerators = nullptr;
+HHOOK accelerator_hook = nullptr;
+
+LRESULT CALLBACK translate_accelerators(int code, WPARAM wparam, LPARAM lparam) {
+    auto* message = reinterpret_cast<MSG*>(lparam);
+    if (code == MSGF_DIALOGBOX && window && window->dialog && accelerators &&
+        (message->hwnd == window->dialog || IsChild(window->dialog, message->hwnd)) &&
+        TranslateAcceleratorA(window->dialog, accelerators, message))
+        return 1;
+    return CallNextHookEx(accelerator_hook, code, wparam, lparam);
+}
 
 // Messages. Each handler returns what the procedure returns: 0 (not handled)
 // for all but the colour messages.
@@ -171,6 +192,9 @@ INT_PTR on_init_dialog(HWND dialog, WPARAM, LPARAM parameter) {
     SendDlgItemMessageA(dialog, id_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(create_image_list()));
     SendDlgItemMessageA(dialog, id_search_text, EM_LIMITTEXT, search_field_limit, 0);
     SetWindowLongPtrA(dialog, DWLP_USER, parameter);
+    if (!accelerators) accelerators = LoadAcceleratorsA(instance, "XML_VIEW_TREE");
+    if (!accelerator_hook)
+        accelerator_hook = SetWindowsHookExA(WH_MSGFILTER, translate_accelerators, nullptr, GetCurrentThreadId());
 
     const char* path = reinterpret_cast<const char*>(parameter);
     window->model.start(path ? path : "");
@@ -232,9 +256,12 @@ INT_PTR on_exit_size_move(HWND dialog, WPARAM, LPARAM) {
     return 0;
 }
 
-// Not the viewer's own: it only forgets a dialog that is gone.
+// Not the viewer's own: it forgets a dialog that is gone, and its accelerators.
 INT_PTR on_destroy(HWND dialog, WPARAM, LPARAM) {
-    if (is_the_window(dialog)) window->dialog = nullptr;
+    if (!is_the_window(dialog)) return 0;
+    window->dialog = nullptr;
+    if (accelerator_hook) UnhookWindowsHookEx(accelerator_hook);
+    accelerator_hook = nullptr;
     return 0;
 }
 

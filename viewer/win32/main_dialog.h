@@ -17,6 +17,9 @@ inline constexpr int id_search = 203;
 inline constexpr int id_node_text = 204;
 inline constexpr int id_open = 205;
 inline constexpr int id_close = 701;
+// The accelerators F3 and Shift+F3.
+inline constexpr int id_find_next = 206;
+inline constexpr int id_find_previous = 207;
 
 // Runs the dialog modally over the active window and opens path in it
 // ("" opens nothing). instance holds the resources. Returns the dialog's

@@ -42,15 +42,23 @@ void tree_view_outline::make_first_visible(NodeHandle node) {
     SendMessageA(tree_, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(item_of(node)));
 }
 
+NodeHandle tree_view_outline::first_top() const { return next_item(NodeHandle(), TVGN_ROOT); }
+
 // With a null item the control would answer with the first top-level item.
 NodeHandle tree_view_outline::first_child(NodeHandle node) const {
-    if (!node) return NodeHandle();
-    return node_of(SendMessageA(tree_, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item_of(node))));
+    return node ? next_item(node, TVGN_CHILD) : NodeHandle();
 }
 
 NodeHandle tree_view_outline::next_sibling(NodeHandle node) const {
-    if (!node) return NodeHandle();
-    return node_of(SendMessageA(tree_, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item_of(node))));
+    return node ? next_item(node, TVGN_NEXT) : NodeHandle();
+}
+
+NodeHandle tree_view_outline::parent_of(NodeHandle node) const {
+    return node ? next_item(node, TVGN_PARENT) : NodeHandle();
+}
+
+NodeHandle tree_view_outline::next_item(NodeHandle node, unsigned direction) const {
+    return node_of(SendMessageA(tree_, TVM_GETNEXTITEM, direction, reinterpret_cast<LPARAM>(item_of(node))));
 }
 
 char* tree_view_outline::node_text(NodeHandle node, char* buffer, int capacity) const {

@@ -21,12 +21,16 @@ public:
     void make_first_visible(NodeHandle node) override;
 
     // OutlineView: TVM_GETNEXTITEM and TVM_GETITEMA. The null handle has no
-    // children and no siblings here, as in the in-memory outline.
+    // children, siblings or parent here, as in the in-memory outline.
+    NodeHandle first_top() const override;
     NodeHandle first_child(NodeHandle node) const override;
     NodeHandle next_sibling(NodeHandle node) const override;
+    NodeHandle parent_of(NodeHandle node) const override;
     char* node_text(NodeHandle node, char* buffer, int capacity) const override;
 
 private:
+    NodeHandle next_item(NodeHandle node, unsigned direction) const;
+
     HWND__* tree_;
 };
 
