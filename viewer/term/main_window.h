@@ -47,6 +47,15 @@ public:
     // the screen can show it while a big document is read, and again while it
     // is built, until its first screen of rows is there.
     void on_loading(std::function<void()> hook) { on_loading_ = std::move(hook); }
+    // Where the copy keys of the tree put a text (Windows-1250): 'c' the
+    // selected node's text, 'p' its path of element names.
+    void on_copy(std::function<void(const std::string&)> copy) { copy_ = std::move(copy); }
+    // The node-text field's width on the screen, which Shift+Left and
+    // Shift+Right, and the wheel over it, scroll by half of.
+    void set_node_field_width(int columns) { node_field_width_ = columns; }
+    // Moves the node-text field's view by half its width, steps times
+    // (left when negative).
+    void scroll_node_text(int steps);
 
     void handle_key(const key_event& event);
     void set_focus(control target, bool by_keyboard);
@@ -72,6 +81,8 @@ public:
 
 private:
     bool handle_shortcut(char letter);
+    // The tree's own letters: the copy keys. False for any other key.
+    bool copy_key(const key_event& event);
 
     // The window's parts as the model sees them.
     OutlineSink& outline_sink() override { return building_; }
@@ -88,6 +99,8 @@ private:
 
     file_picker pick_file_;
     std::function<void()> on_loading_;
+    std::function<void(const std::string&)> copy_;
+    int node_field_width_ = 1;
     memory_outline outline_;
     tree_control tree_;
     line_field search_field_{search_field_limit, false};
