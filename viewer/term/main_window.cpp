@@ -74,6 +74,13 @@ std::string main_window::pick_document(const char* initial_folder, const picker_
     return pick_file_ ? pick_file_(initial_folder, settings) : std::string();
 }
 
+// The rows of a document that is still being built, on the screen.
+bool main_window::show_first_screen() {
+    outline_replaced();
+    if (on_loading_) on_loading_();
+    return tree_.rows().row_count() >= static_cast<std::uint32_t>(tree_.height());
+}
+
 void main_window::outline_replaced() {
     tree_.reset(outline_);
     node_field_.set_text("");
