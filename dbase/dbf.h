@@ -326,11 +326,12 @@ private:
     int field_width(int i) const;
     bool write_new_blocks(int i, const std::string& stored);
     // The stored bytes of the memo text that the number text names, up to
-    // its end mark, at most `limit` of them, appended to `out`.
-    void stored_memo(const char* number_text, std::size_t limit, std::string& out);
+    // its end mark, at most `limit` of them, appended to `out`; false when a
+    // read failed before the text's end.
+    bool stored_memo(const char* number_text, std::size_t limit, std::string& out);
     // The whole memo text (in ANSI when `oem` is set), however long: what a
-    // copy of the record takes along.
-    std::string whole_memo(const char* number_text);
+    // copy of the record takes along. False when it could not be read.
+    bool whole_memo(const char* number_text, std::string& text);
 
     // The parts of the whole-table operations.
     bool sorted_records_written(const char* records, const record_order& order, const char* out_path,

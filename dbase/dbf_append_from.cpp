@@ -64,19 +64,22 @@ bool dbf::append_records_of(dbf& source) {
         if (s >= 0) pairs.push_back({p, s, field_type(p) == 'M', source.field_type(s) == 'M'});
     }
     if (!source.lock_file()) return false;
+    std::string text;
     // Every visible record of the source, deleted ones too when SET_DELETED
     // lets them be seen: the copies start live.
     const bool done = each_visible_record(source, [&] {
         if (!append_blank()) return false;
         for (const pair& f : pairs) {
             const char* there = source.field_text(f.there);
-            if (!f.memo_here) {
-                put_field(f.here, f.memo_there ? source.read_memo(there) : there);
-                continue;
+            if (f.memo_there) {
+                if (!source.whole_memo(there, text)) return false;
+                there = text.c_str();
             }
-            const std::string text = f.memo_there ? source.whole_memo(there) : std::string(there);
+            if (!f.memo_here)
+                put_field(f.here, there);
             // An empty text takes no block; the blank field reads as the same.
-            if (!text.empty() && !write_memo(f.here, text.c_str())) return false;
+            else if (*there && !write_memo(f.here, there))
+                return false;
         }
         return write_record() == 1;
     });

@@ -85,6 +85,7 @@ int dbf::pack_copy(char* out_name, std::size_t out_size) {
 // texts are copied whole, however long; an empty one takes no block, and the
 // copy's field stays blank, which reads as the same empty text.
 bool dbf::copy_live_records(dbf& copy) {
+    std::string text;
     return each_visible_record(*this, [&] {
         if (is_deleted()) return true;
         if (!copy.append_blank()) return false;
@@ -93,7 +94,7 @@ bool dbf::copy_live_records(dbf& copy) {
                 copy.put_field(i, field_text(i));
                 continue;
             }
-            const std::string text = whole_memo(field_text(i));
+            if (!whole_memo(field_text(i), text)) return false;
             if (!text.empty() && !copy.write_memo(i, text.c_str())) return false;
         }
         return copy.write_record() == 1;

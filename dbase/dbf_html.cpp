@@ -65,9 +65,9 @@ int dbf::export_html(const char* out_path, const char* title, List* headings) {
         out.write(text);
         return true;
     });
+    if (!walked) return 0;  // the page goes with the output
     out.write("</TABLE>\r\n</BODY>\r\n</HTML>\r\n");
-    const bool written = out.finish();
-    return walked && written ? 1 : 0;
+    return out.finish() ? 1 : 0;
 }
 
 }  // namespace velkor

@@ -49,25 +49,26 @@ int digit_count(std::uint32_t value) {
 
 }  // namespace
 
-void dbf::stored_memo(const char* number_text, std::size_t limit, std::string& out) {
+bool dbf::stored_memo(const char* number_text, std::size_t limit, std::string& out) {
     const std::int64_t block = block_number(number_text);
-    if (block <= 0 || !memo_file || !memo_file->handle || !is_open || header.version != version_memo) return;
+    if (block <= 0 || !memo_file || !memo_file->handle || !is_open || header.version != version_memo) return true;
     const std::int64_t start = block * block_size;
-    if (start > furthest) return;
+    if (start > furthest) return true;
     char piece[block_size];
     for (std::int64_t at = start; at < furthest && out.size() < limit; at += block_size) {
         std::uint32_t got = 0;
-        if (!platform::file_read_at(memo_file->handle, static_cast<std::uint64_t>(at), piece, block_size, &got) ||
-            got == 0)
-            return;
+        if (!platform::file_read_at(memo_file->handle, static_cast<std::uint64_t>(at), piece, block_size, &got))
+            return false;
         const std::size_t room = std::min<std::size_t>(got, limit - out.size());
         const char* end =
             std::find_if(piece, piece + room, [](char c) { return c == static_cast<char>(text_end) || c == '\0'; });
         out.append(piece, static_cast<std::size_t>(end - piece));
-        if (end != piece + room || got < block_size) return;
+        if (end != piece + room || got < block_size) break;
     }
+    return true;
 }
 
+// A text that cannot be read to its end reads as far as it could.
 const char* dbf::read_memo(const char* number_text) {
     if (!memo_text) return "";
     std::string text;
@@ -78,11 +79,11 @@ const char* dbf::read_memo(const char* number_text) {
     return memo_text.get();
 }
 
-std::string dbf::whole_memo(const char* number_text) {
-    std::string text;
-    stored_memo(number_text, std::string::npos, text);
+bool dbf::whole_memo(const char* number_text, std::string& text) {
+    text.clear();
+    if (!stored_memo(number_text, std::string::npos, text)) return false;
     if (oem) platform::oem_to_ansi(text.c_str(), text.data());
-    return text;
+    return true;
 }
 
 int dbf::write_memo(int i, const char* text) {

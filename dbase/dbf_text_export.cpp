@@ -18,8 +18,7 @@ int dbf::export_text(const char* out_path) {
         out.write("\r\n");
         return true;
     });
-    const bool written = out.finish();
-    return walked && written ? 1 : 0;
+    return walked && out.finish() ? 1 : 0;
 }
 
 }  // namespace velkor

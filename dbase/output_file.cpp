@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/file_ops.h"
+
 namespace velkor {
 
 namespace {
@@ -62,10 +64,19 @@ void output_file::put(std::string_view bytes) {
     }
 }
 
+// Still open: the operation gave up half-way.
+output_file::~output_file() {
+    if (!opened()) return;
+    file_.close();
+    platform::delete_file(file_.file_path);
+}
+
 bool output_file::finish() {
     if (!opened()) return false;
     flush();
-    return file_.close() && !failed_;
+    if (!file_.close()) failed_ = true;
+    if (failed_) platform::delete_file(file_.file_path);
+    return !failed_;
 }
 
 }  // namespace velkor

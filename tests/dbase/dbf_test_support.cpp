@@ -75,7 +75,7 @@ void DbfTest::append_rows(dbf& table, const std::vector<std::vector<std::string>
     ASSERT_EQ(table.unlock(), 1);
 }
 
-std::vector<std::string> DbfTest::column(dbf& table, int i) {
+std::vector<std::string> column(dbf& table, int i) {
     std::vector<std::string> texts;
     for (table.go_top(); !table.is_eof(); table.skip(1)) {
         std::string text = table.field_text(i);

@@ -62,12 +62,13 @@ protected:
     // Appends one record per row under the table lock: a text per field,
     // memo fields through write_memo. The table must be open for writing.
     static void append_rows(dbf& table, const std::vector<std::vector<std::string>>& rows);
-    // The text of field i in every visible record, in order, its trailing
-    // spaces taken off (memo fields: their memo text).
-    static std::vector<std::string> column(dbf& table, int i);
 
     scratch_dir dir;
 };
+
+// The text of field i in every visible record, in order, its trailing
+// spaces taken off (memo fields: their memo text).
+std::vector<std::string> column(dbf& table, int i);
 
 // Windows-1250 from the UTF-8 of the test sources.
 std::string ansi(std::string_view utf8);

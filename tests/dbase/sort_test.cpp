@@ -10,6 +10,8 @@
 namespace velkor {
 namespace {
 
+using test::column;
+
 using test::ansi;
 
 class Sort : public test::DbfTest {
@@ -150,7 +152,8 @@ TEST_F(Sort, KeysOfSeveralFieldsAndTheirLimits) {
         field_def f{"", 'C', 1, 0, nullptr};
         std::snprintf(f.name, sizeof f.name, "F%d", i);
         many.push_back(f);
-        expression += (i ? "+" : "") + std::string(f.name);
+        if (i) expression += '+';
+        expression += f.name;
     }
     auto wide = table_of("many.dbf", many, {{"b"}, {"a"}});
     EXPECT_EQ(wide->sort(expression.c_str()), 0);
@@ -167,7 +170,7 @@ TEST_F(Sort, StoredBytesMakeTheKey) {
     setting_by_index(SET_OEMTOANSI, "0");
     // Short records (entries of four key bytes) with keys that end at a NUL
     // byte in the first field: the second field's bytes follow at once.
-    auto table = table_of("nul.dbf", {{"A", 'C', 3, 0, nullptr}, {"B", 'C', 2, 0, nullptr}}, {});
+    auto table = table_of("nul_bytes.dbf", {{"A", 'C', 3, 0, nullptr}, {"B", 'C', 2, 0, nullptr}}, {});
     ASSERT_EQ(table->lock_file(), 1);
     for (const std::string& record : {std::string(" abcza", 6), std::string(" ab\0ca", 6), std::string(" ab\0b ", 6),
                                      std::string(" a\0\0zz", 6)}) {
