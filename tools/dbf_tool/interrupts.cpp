@@ -1,0 +1,27 @@
+#include "tools/dbf_tool/interrupts.h"
+
+#include <csignal>
+
+namespace velkor::dbf_tool {
+
+namespace {
+
+volatile std::sig_atomic_t pending = 0;
+
+extern "C" void note_signal(int signal) { pending = signal; }
+
+}  // namespace
+
+interrupts_held::interrupts_held()
+    : previous_interrupt_(std::signal(SIGINT, note_signal)), previous_terminate_(std::signal(SIGTERM, note_signal)) {}
+
+interrupts_held::~interrupts_held() {
+    std::signal(SIGINT, previous_interrupt_ == SIG_ERR ? SIG_DFL : previous_interrupt_);
+    std::signal(SIGTERM, previous_terminate_ == SIG_ERR ? SIG_DFL : previous_terminate_);
+    if (const int signal = pending) {
+        pending = 0;
+        std::raise(signal);
+    }
+}
+
+}  // namespace velkor::dbf_tool
