@@ -89,7 +89,7 @@ bool dbf::append_records_of(dbf& source) {
 
 // Each line is one record: a space for the deletion flag, then the line's
 // bytes at the fields' places; what a short line does not reach is NUL.
-// Numbers, logical values and dates are normalised, memo fields emptied
+// Numbers, logical values and dates are normalised, memo fields left blank
 // (a line holds no memo text), other fields kept as read.
 //
 // A line is read whole up to the record's width and its CR LF (at least
@@ -118,7 +118,11 @@ bool dbf::append_lines_of(files& text) {
             case 'N':
             case 'L':
             case 'D': put_field(i, field_text(i)); break;
-            case 'M': put_field(i, ""); break;
+            // Blank as a new record has it: other programs take only spaces
+            // (not NUL bytes) for a memo field without a text.
+            case 'M':
+                std::memset(record.get() + offsets[i], ' ', static_cast<std::size_t>(field_width(i)));
+                break;
             default: break;
             }
         }

@@ -242,7 +242,11 @@ TEST_F(Copy, AppendFromTextLines) {
         EXPECT_EQ(tail(1), c.quantities);
         EXPECT_EQ(tail(2), c.dates);
         EXPECT_EQ(tail(3), c.flags);
-        EXPECT_EQ(tail(4), std::vector<std::string>(c.names.size()));  // memo fields emptied
+        EXPECT_EQ(tail(4), std::vector<std::string>(c.names.size()));  // memo fields blank
+        if (count > 1) {
+            table->go_to(2);
+            EXPECT_STREQ(table->field_text(4), "          ");  // spaces, which other programs read as none
+        }
         EXPECT_EQ(tail(5), c.cities);
         put_file("t.dbf", before);
         table = open_table(p);
