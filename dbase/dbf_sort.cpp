@@ -67,6 +67,10 @@ int dbf::sort(const char* expression, const char* out_path) {
     const auto length = static_cast<std::uint32_t>(header.record_length);
     const std::uint64_t bytes = std::uint64_t{static_cast<std::uint32_t>(count)} * length;
     if (count < 0 || header.header_length + static_cast<std::int64_t>(bytes) > furthest) return 0;
+    // A count beyond what the file holds is refused before any memory is
+    // taken for it.
+    const std::uint32_t size = table_file->file_length();
+    if (size == INVALID_FILE_SIZE || size < header.header_length + bytes) return 0;
 
     std::string header_bytes;
     if (out_path) {
