@@ -19,7 +19,10 @@
 //
 // Every call goes through the current file_system (below), so a test can put
 // a fault-injecting layer in front of the operating system (tests/support/file_faults.h).
-// One thread only: nothing here is synchronised.
+// Threads: the system's file services may be called from several threads at
+// once, each on handles of its own (the archiver compresses members on
+// several). Installing a layer is not synchronised: do it while no other
+// thread uses the files.
 #pragma once
 #include <cstdint>
 #include <string>

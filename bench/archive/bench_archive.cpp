@@ -322,7 +322,9 @@ void many_files(const fs::path& dir, const std::string& earlier) {
         {"pigz -6 -p " + threads(cores) + " (all)", {"pigz", "-6", "-p", threads(cores), "-c"}, "pall.gz"},
     };
     if (!earlier.empty()) tools.push_back({"earlier velkor-arc a", {earlier, "a", "earlier.arc"}, "earlier.arc"});
-    for (int round = 0; round < 3; ++round) {
+    // Each run takes a fraction of a second, where other work on the machine
+    // weighs much: the best of five.
+    for (int round = 0; round < 5; ++round) {
         for (tool& t : tools) {
             std::vector<std::string> args = t.command;
             args.insert(args.end(), names.begin(), names.end());
@@ -352,7 +354,7 @@ void many_files(const fs::path& dir, const std::string& earlier) {
     }
 
     std::printf("\n%zu files, %.1f MB (text, source, binaries, compressed data); %u processors;\n"
-                "best of 3, each a child process; output / input\n\n",
+                "best of 5, each a child process; output / input\n\n",
                 names.size(), bytes / 1e6, cores);
     std::printf("%-34s %10s %12s %10s\n", "", "MB/s", "x gzip -6", "ratio");
     const double gzip_seconds = tools[3].seconds;
