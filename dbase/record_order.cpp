@@ -32,6 +32,14 @@ public:
         return -1;
     }
 
+    // Four bytes big-endian, zeros after the key's end (below every key
+    // byte, so that a key that ends first sorts first).
+    std::uint32_t next_four() {
+        std::uint32_t packed = 0;
+        for (int k = 0; k < 4; ++k) packed = packed << 8 | static_cast<std::uint32_t>(std::max(next(), 0));
+        return packed;
+    }
+
 private:
     const unsigned char* record_;
     const record_order::key_field* field_;
@@ -46,14 +54,33 @@ record_order::record_order(const char* records, std::uint32_t count, std::uint32
                            std::vector<key_field> key, const unsigned char* fold)
     : records_(records), count_(count), length_(length), key_(std::move(key)), fold_(fold), wide_(length >= 12) {}
 
-int record_order::compare_keys(std::uint32_t a, std::uint32_t b) const {
+// The entries of [first, last) agree in their key's first `depth` chunks:
+// each takes its next chunk, they are sorted by it, and every run that
+// agrees in it too goes on to the chunk after, until the key's width is
+// passed. Only the records of such runs are read again; most records are
+// read once, where their key starts.
+template <int Words>
+void record_order::sort_run(entry<Words>* first, entry<Words>* last, int depth) {
+    constexpr int chunk = 4 * Words;
     const auto* base = reinterpret_cast<const unsigned char*>(records_);
-    key_reader x(base + std::size_t{a} * length_, key_, fold_);
-    key_reader y(base + std::size_t{b} * length_, key_, fold_);
-    for (;;) {
-        const int p = x.next();
-        const int q = y.next();
-        if (p != q || p < 0) return p - q;  // a key that ends first reads -1: it sorts first
+    for (entry<Words>* e = first; e != last; ++e) {
+        key_reader key(base + std::size_t{e->index} * length_, key_, fold_);
+        for (int skip = 0; skip < depth * chunk; ++skip) key.next();
+        for (int w = 0; w < Words; ++w) e->prefix[w] = key.next_four();
+    }
+    const auto before = [](const entry<Words>& a, const entry<Words>& b) {
+        for (int w = 0; w < Words; ++w)
+            if (a.prefix[w] != b.prefix[w]) return a.prefix[w] < b.prefix[w];
+        return false;
+    };
+    std::sort(first, last, before);
+    if ((depth + 1) * chunk >= key_width_) return;
+    for (entry<Words>* run = first; run != last;) {
+        entry<Words>* end = run + 1;
+        while (end != last && !before(*run, *end)) ++end;
+        // A chunk of zeros ends every key in the run: they are equal.
+        if (end - run > 1 && run->prefix[Words - 1] != 0) sort_run(run, end, depth + 1);
+        run = end;
     }
 }
 
@@ -64,27 +91,10 @@ bool record_order::sort_entries(std::vector<entry<Words>>& entries) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const auto* base = reinterpret_cast<const unsigned char*>(records_);
-    int key_width = 0;
-    for (const key_field& f : key_) key_width += f.width;
-    for (std::uint32_t i = 0; i < count_; ++i) {
-        key_reader key(base + std::size_t{i} * length_, key_, fold_);
-        entry<Words>& e = entries[i];
-        for (int w = 0; w < Words; ++w) {
-            std::uint32_t packed = 0;
-            // After the key's end come zeros, below every key byte.
-            for (int k = 0; k < 4; ++k) packed = packed << 8 | static_cast<std::uint32_t>(std::max(key.next(), 0));
-            e.prefix[w] = packed;
-        }
-        e.index = i;
-    }
-    // When the entries hold whole keys, equal prefixes are equal keys.
-    const bool whole = key_width <= 4 * Words;
-    std::sort(entries.begin(), entries.end(), [&](const entry<Words>& a, const entry<Words>& b) {
-        for (int w = 0; w < Words; ++w)
-            if (a.prefix[w] != b.prefix[w]) return a.prefix[w] < b.prefix[w];
-        return !whole && compare_keys(a.index, b.index) < 0;
-    });
+    for (std::uint32_t i = 0; i < count_; ++i) entries[i].index = i;
+    key_width_ = 0;
+    for (const key_field& f : key_) key_width_ += f.width;
+    sort_run(entries.data(), entries.data() + entries.size(), 0);
     return true;
 }
 

@@ -6,11 +6,12 @@
 // that differs, or a key that ends first (it holds no NUL) before the
 // longer one.
 //
-// Each record's first key bytes are gathered once, packed big-endian into
-// an entry beside its number, so that most comparisons are one or two
-// integer comparisons; only entries whose first bytes agree read on in the
-// records themselves. An entry takes 12 bytes (8 key bytes), or 8 (4 key
-// bytes) for records shorter than 12 bytes: with the records in memory the
+// The records are ordered by their keys a chunk at a time: each record's
+// first key bytes are packed big-endian into an entry beside its number and
+// the entries sorted by them, one or two integer comparisons each; entries
+// whose chunks agree take their next chunk and are sorted by it in turn,
+// and so on. An entry takes 12 bytes (chunks of 8 key bytes), or 8 (chunks
+// of 4) for records shorter than 12 bytes: with the records in memory the
 // whole stays within about twice the table.
 #pragma once
 #include <cstdint>
@@ -47,8 +48,8 @@ private:
     };
     template <int Words>
     bool sort_entries(std::vector<entry<Words>>& entries);
-    // <0, 0 or >0 as record a's key sorts before, with or after record b's.
-    int compare_keys(std::uint32_t a, std::uint32_t b) const;
+    template <int Words>
+    void sort_run(entry<Words>* first, entry<Words>* last, int depth);
 
     const char* records_;
     std::uint32_t count_;
@@ -56,6 +57,7 @@ private:
     std::vector<key_field> key_;
     const unsigned char* fold_;
     bool wide_;
+    int key_width_ = 0;
     std::vector<entry<2>> wide_entries_;
     std::vector<entry<1>> narrow_entries_;
 };
