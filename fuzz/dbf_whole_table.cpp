@@ -5,14 +5,13 @@
 // engine refuses what it cannot use and never reads or writes outside a
 // buffer.
 //
-// The input is the table's length (4 bytes, little-endian, taken modulo
-// what follows), the table's bytes, then the memo file's bytes.
+// The input is a table and its memo file (fuzz/table_input.h).
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "dbase/dbf.h"
 #include "fuzz/scratch_folder.h"
+#include "fuzz/table_input.h"
 #include "platform/file_ops.h"
 #include "text/settings.h"
 
@@ -23,13 +22,6 @@ namespace {
 const std::string& folder() {
     static const std::string path = make_scratch_folder("velkor-fuzz-dbf-whole-");
     return path;
-}
-
-void write_file(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
 }
 
 void remove_copy(const char* name) {
@@ -43,16 +35,12 @@ void remove_copy(const char* name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 4) return 0;
-    const std::size_t rest = size - 4;
-    const std::uint32_t stated = data[0] | data[1] << 8 | data[2] << 16 | static_cast<std::uint32_t>(data[3]) << 24;
-    const std::size_t table_size = rest == 0 ? 0 : stated % (rest + 1);
+    const long table_size = write_table_input(folder(), data, size);
+    if (table_size < 0) return 0;
     const std::string table_path = folder() + "/t.dbf";
     const std::string text_path = folder() + "/t.txt";
     const std::string bytes_path = folder() + "/bytes.txt";
-    write_file(table_path, data + 4, table_size);
-    write_file(folder() + "/t.dbt", data + 4 + table_size, rest - table_size);
-    write_file(bytes_path, data + 4, rest);
+    write_bytes_to(bytes_path, data + 4, size - 4);
     // The input's length picks the code page, the deleted records' fate and
     // the comparison.
     setting_by_index(SET_OEMTOANSI, size % 2 ? "1" : "0");
@@ -82,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // the table would then find every one of them. Appending is
             // tried where the count fits the file.
             bounded = table.header.header_length + std::int64_t{table.record_count()} * table.record_length() <=
-                      static_cast<std::int64_t>(table_size);
+                      std::int64_t{table_size};
             if (bounded) {
                 table.append_from(text_path.c_str());
                 table.append_from(bytes_path.c_str());
