@@ -12,8 +12,18 @@ extern "C" void note_signal(int signal) { pending = signal; }
 
 }  // namespace
 
-interrupts_held::interrupts_held()
-    : previous_interrupt_(std::signal(SIGINT, note_signal)), previous_terminate_(std::signal(SIGTERM, note_signal)) {}
+namespace {
+
+// A signal that the process ignores (a background job's Ctrl-C) stays so.
+void (*hold(int signal))(int) {
+    void (*previous)(int) = std::signal(signal, note_signal);
+    if (previous == SIG_IGN) std::signal(signal, SIG_IGN);
+    return previous;
+}
+
+}  // namespace
+
+interrupts_held::interrupts_held() : previous_interrupt_(hold(SIGINT)), previous_terminate_(hold(SIGTERM)) {}
 
 interrupts_held::~interrupts_held() {
     std::signal(SIGINT, previous_interrupt_ == SIG_ERR ? SIG_DFL : previous_interrupt_);
