@@ -76,7 +76,10 @@ private:
     int full_rows() const;
     int visible_width();
     void update_scroll_bars();
-    void changed(bool selection_changed, UINT action);
+    // After a key, a click or a message: the view is drawn anew, and the
+    // parent hears of a selection other than `before`.
+    void changed(node_id before, UINT action);
+    void redraw() { changed(tree_.selected(), TVC_UNKNOWN); }
     void notify_selection(node_id old_node, UINT action);
 
     void paint(HDC dc, const RECT& area);
@@ -209,15 +212,13 @@ void outline_tree::update_scroll_bars() {
     updating_scroll_bars_ = false;
 }
 
-// After a key, a click or a message: the view is drawn anew, and the parent
-// hears of a new selection.
-void outline_tree::changed(bool selection_changed, UINT action) {
+void outline_tree::changed(node_id before, UINT action) {
     // Every change of the rows changes their number; only then is the
     // widest row looked for again.
     if (tree_.rows().row_count() != measured_rows_) content_width_ = -1;
     update_scroll_bars();
     InvalidateRect(window_, nullptr, FALSE);
-    if (selection_changed) notify_selection(no_node, action);
+    if (tree_.selected() != before) notify_selection(before, action);
 }
 
 void outline_tree::notify_selection(node_id old_node, UINT action) {
@@ -402,8 +403,9 @@ void outline_tree::hit(int x, int y, bool double_click) {
                           : at < (depth + 1) * indent       ? row_part::button
                           : at < row_width(node)            ? row_part::item
                                                             : row_part::beside;
-    const bool selection_changed = tree_.click(row, part, double_click);
-    changed(selection_changed, TVC_BYMOUSE);
+    const node_id before = tree_.selected();
+    tree_.click(row, part, double_click);
+    changed(before, TVC_BYMOUSE);
 }
 
 void outline_tree::key(WPARAM virtual_key) {
@@ -419,7 +421,9 @@ void outline_tree::key(WPARAM virtual_key) {
     };
     for (const key_move& k : keys) {
         if (k.key == virtual_key) {
-            changed(tree_.move(k.move), TVC_BYKEYBOARD);
+            const node_id before = tree_.selected();
+            tree_.move(k.move);
+            changed(before, TVC_BYKEYBOARD);
             return;
         }
     }
@@ -442,12 +446,12 @@ void outline_tree::scroll_vertically(WPARAM request) {
     case SB_THUMBPOSITION: tree_.scroll(bar.nTrackPos - top); break;
     default: return;
     }
-    changed(false, TVC_UNKNOWN);
+    redraw();
 }
 
 void outline_tree::scroll_sideways_to(int x) {
     hscroll_ = std::max(x, 0);
-    changed(false, TVC_UNKNOWN);
+    redraw();
 }
 
 void outline_tree::scroll_sideways(WPARAM request) {
@@ -494,10 +498,13 @@ LRESULT outline_tree::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
         focused_ = true;
-        changed(tree_.focus_gained(), TVC_UNKNOWN);
+        const node_id before = tree_.selected();
+        tree_.focus_gained();
+        changed(before, TVC_UNKNOWN);
         return 0;
+    }
     case WM_KILLFOCUS:
         focused_ = false;
         InvalidateRect(window_, nullptr, FALSE);
@@ -514,7 +521,7 @@ LRESULT outline_tree::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         wheel_ -= notches * WHEEL_DELTA;
         if (notches) {
             tree_.scroll(-notches * step);
-            changed(false, TVC_UNKNOWN);
+            redraw();
         }
         return 0;
     }
@@ -532,11 +539,16 @@ LRESULT outline_tree::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         const node_id node = node_of(lparam);
         if (wparam == TVGN_FIRSTVISIBLE) {
             tree_.set_top(node);
-            changed(false, TVC_UNKNOWN);
+            redraw();
             return node != no_node;
         }
         if (wparam != TVGN_CARET || (lparam && node == no_node)) return FALSE;
-        changed(node == no_node ? tree_.clear_selection() : tree_.select(node), TVC_UNKNOWN);
+        const node_id before = tree_.selected();
+        if (node == no_node)
+            tree_.clear_selection();
+        else
+            tree_.select(node);
+        changed(before, TVC_UNKNOWN);
         return TRUE;
     }
     case TVM_EXPAND: {
@@ -547,14 +559,14 @@ LRESULT outline_tree::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         const bool expand = action == TVE_TOGGLE ? !rows.is_expanded(node) : action == TVE_EXPAND;
         const node_id before = tree_.selected();
         tree_.set_expanded(node, expand);
-        changed(tree_.selected() != before, TVC_UNKNOWN);
+        changed(before, TVC_UNKNOWN);
         return TRUE;
     }
     case TVM_ENSUREVISIBLE: {
         const node_id node = node_of(lparam);
         if (node == no_node) return FALSE;
         tree_.ensure_visible(node);
-        changed(false, TVC_UNKNOWN);
+        redraw();
         return TRUE;
     }
     case TVM_SETIMAGELIST: {
