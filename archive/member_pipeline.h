@@ -38,6 +38,8 @@
 
 #include "archive/arc_stream.h"
 #include "archive/compress.h"
+#include "archive/member_io.h"
+#include "platform/file.h"
 
 namespace velkor {
 
@@ -49,6 +51,7 @@ struct compressed_member {
     std::string name;
     arc_stream input;  // its file: still open when the member is to be stored
     bool read_failed = false;
+    bool too_long = false;  // it grew past 4 GiB while it was read
     compression result{};
     std::uint32_t size = 0;  // bytes read, and their CRC
     std::uint16_t crc = 0;
@@ -57,7 +60,8 @@ struct compressed_member {
 class member_pipeline {
 public:
     // Starts up to `workers` threads (fewer when the system refuses more).
-    explicit member_pipeline(unsigned workers);
+    // A file that is `archive` (when not null) is never compressed.
+    member_pipeline(unsigned workers, const platform::file_information* archive);
     // Stops the workers; members not taken are dropped, their files closed.
     ~member_pipeline();
     member_pipeline(const member_pipeline&) = delete;
@@ -75,9 +79,14 @@ public:
     const std::string& front_name() const;
 
     // Waits until the front member's file is open (opening it here when no
-    // worker has started it). False when it cannot be opened: the member is
-    // then dropped, as a file that cannot be opened is left out.
-    bool open_front();
+    // worker has started it). Unless it is `opened`, the member is dropped,
+    // as a file that cannot be opened is left out.
+    input_file open_front();
+    // The size of the front member's file as it was found when opened.
+    std::uint64_t front_size() const;
+    // Drops the opened front member unwritten; a worker compressing it stops
+    // at its next few kilobytes.
+    void drop_front();
     // The front member, once compressed (open_front said true): its bytes
     // have gone to `out` and its progress steps to `progress` (when not null)
     // in the order they came. Raises what its compression raised.
@@ -97,6 +106,8 @@ private:
 
     std::size_t budget_;
     std::size_t max_open_;
+    bool has_archive_;
+    platform::file_information archive_{};
 
     mutable std::mutex mutex_;
     std::condition_variable work_ready_;    // workers: a member to take, or memory freed

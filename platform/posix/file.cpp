@@ -168,6 +168,7 @@ public:
         }
         creation |= O_CLOEXEC | O_NOCTTY;  // handles are not inherited, as on Windows
         if (flags & FILE_FLAG_WRITE_THROUGH) creation |= O_DSYNC;
+        if (flags & FILE_FLAG_OPEN_REPARSE_POINT) creation |= O_NOFOLLOW;
         const mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
 
         auto file = new file_object;

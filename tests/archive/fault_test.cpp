@@ -76,7 +76,7 @@ TEST_F(ArcFaults, AFailureAtAnyFileCallLosesNothing) {
     };
     for (const command_case& c : cases) {
         for (unsigned threads : {1u, 4u}) {
-            const arc_options options{nullptr, threads};
+            const arc_options options{nullptr, threads, &messages()};
             const std::string made = outcome(c, options);
             ASSERT_NE(made, old_) << c.what;
             std::set<std::string> without_one_input;
