@@ -11,7 +11,8 @@ bool standard_streams_are_terminal();
 bool standard_input_is_terminal();
 
 // From now on the terminal's interrupt (Ctrl-C), a termination request and
-// a hang-up no longer end the process: each sets the flag that interrupted()
+// a hang-up (those the process was not started to ignore, as nohup does) no
+// longer end the process: each sets the flag that interrupted()
 // reports, and a wait for input that one of them breaks into returns early
 // instead of going on, so the program can restore the terminal and end.
 // The flag may be read from any thread.

@@ -37,7 +37,9 @@ bool standard_input_is_terminal() { return _isatty(_fileno(stdin)) != 0; }
 
 // Windows has no hang-up signal; closing the console ends the process.
 void catch_interrupts() {
-    for (const int signal_number : {SIGINT, SIGTERM}) std::signal(signal_number, on_interrupt);
+    // One that the program was started to ignore stays ignored.
+    for (const int signal_number : {SIGINT, SIGTERM})
+        if (std::signal(signal_number, on_interrupt) == SIG_IGN) std::signal(signal_number, SIG_IGN);
 }
 
 bool interrupted() { return interrupt_seen != 0; }
