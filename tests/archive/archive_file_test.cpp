@@ -82,9 +82,8 @@ TEST_F(ArcArchiveFile, NeverGoesIntoItself) {
     // R keeps a member of the archive's own name as it is.
     const std::string member = member_bytes("a.arc", 0, "kept", 4, crc16_of("kept"));
     for (unsigned threads : {1u, 4u}) {
-        write_file(file("b.arc"), member + member_bytes("two.txt", 0, "2", 1, crc16_of("2")) + "\0\0"s);
+        write_file(file("a.arc"), member + member_bytes("two.txt", 0, "2", 1, crc16_of("2")) + "\0\0"s);
         messages().clear();
-        fs::copy_file(file("b.arc"), file("a.arc"), fs::copy_options::overwrite_existing);
         ASSERT_EQ(run({"r", "a.arc", "*"}, {nullptr, threads, &messages()}), 1) << threads;
         const std::string after = read_file(file("a.arc"));
         EXPECT_EQ(after.substr(0, member.size()), member) << threads;
