@@ -7,10 +7,13 @@
 // archive order and passes each one's bytes and progress steps on exactly as
 // they came, the front member's while it is still being compressed. A front
 // member that no worker has started the writer opens and compresses itself.
-// The writer does everything else as it does without workers (headers,
-// storing a member that does not compress, leaving out a file that cannot be
-// opened), so the archive is byte for byte the one a single thread writes,
-// and the steps and any error come in the same order.
+// A file that is the archive itself or too large for the header is never
+// compressed (open_member_file decides, for workers and writer alike). The
+// writer does everything else as it does without workers (headers, storing a
+// member that does not compress, leaving out a file that cannot be opened or
+// for which the archive has no room, whose worker then stops), so the
+// archive is byte for byte the one a single thread writes, and the steps,
+// messages and any error come in the same order.
 //
 // Workers take the largest file first, so that no big member is left to the
 // end, while the bytes held are below half the budget; above it they take the

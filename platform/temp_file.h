@@ -42,11 +42,3 @@ bool replace_file(const char* from, const char* to);
 bool remove_file(const char* path);
 
 }  // namespace velkor::platform
-
-namespace velkor::platform {
-
-// Puts standard output in binary mode, so that bytes written to it arrive as
-// they are (Windows would turn line feeds into CR LF).
-void binary_stdout();
-
-}  // namespace velkor::platform

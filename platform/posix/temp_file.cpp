@@ -102,9 +102,3 @@ bool replace_file(const char* from, const char* to) {
 bool remove_file(const char* path) { return ::unlink(native_path(path).c_str()) == 0; }
 
 }  // namespace velkor::platform
-
-namespace velkor::platform {
-
-void binary_stdout() {}
-
-}  // namespace velkor::platform

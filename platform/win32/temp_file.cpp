@@ -3,8 +3,6 @@
 #define NOMINMAX
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -56,11 +54,5 @@ bool replace_file(const char* from, const char* to) {
 }
 
 bool remove_file(const char* path) { return DeleteFileA(path) != 0; }
-
-}  // namespace velkor::platform
-
-namespace velkor::platform {
-
-void binary_stdout() { _setmode(_fileno(stdout), _O_BINARY); }
 
 }  // namespace velkor::platform
