@@ -11,10 +11,6 @@ namespace {
 constexpr std::size_t buffer_size = 1 << 16;
 constexpr std::uint32_t share_all = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
-bool same_file(const platform::file_information& a, const platform::file_information& b) {
-    return a.volume_serial == b.volume_serial && a.index_high == b.index_high && a.index_low == b.index_low;
-}
-
 }  // namespace
 
 output_file::output_file(const dbf& table, const char* path) : file_(path ? path : "", 0) {
@@ -31,7 +27,7 @@ bool output_file::is_table_file(const dbf& table, const char* path) {
     if (!probe.open(0, share_all, OPEN_EXISTING, 0) || !probe.file_info(&there)) return false;
     for (files* own : {table.table_file.get(), table.memo_file.get()}) {
         platform::file_information info{};
-        if (own && own->handle && own->file_info(&info) && same_file(info, there)) return true;
+        if (own && own->handle && own->file_info(&info) && platform::same_file(info, there)) return true;
     }
     return false;
 }
