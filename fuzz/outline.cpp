@@ -1,6 +1,7 @@
 // The document loader and the outline builder on any bytes: the input is
 // written to a file and loaded as the viewer loads it, then built again
-// without the tag index, which must give the same outline, and searched.
+// without the tag index and into the listing writer, which must give the
+// same outline, and searched.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     build_outline(indexed, text.c_str(), loader_depth_limit);
     build_outline_unindexed(plain, text.c_str(), loader_depth_limit);
     if (outline_listing(indexed) != outline_listing(plain)) __builtin_trap();
+
+    // The listing written as the nodes arrive is the one of the outline.
+    std::string written;
+    listing_writer writer(listing_form::tsv, [&written](const char* bytes, std::size_t n) {
+        written.append(bytes, n);
+        return true;
+    });
+    build_outline(writer, text.c_str(), loader_depth_limit);
+    if (!writer.finish() || written != outline_listing(indexed)) __builtin_trap();
 
     // A pattern from the input's last bytes, searched from the prolog.
     std::string pattern = text.substr(size > 3 ? size - 3 : 0);

@@ -25,6 +25,12 @@ unsigned code_point_to_byte(unsigned code_point) {
 }
 
 std::size_t utf8_to_single_byte(char* destination, const char* source, std::size_t length) {
+    const std::size_t written = utf8_decode_span(destination, source, length);
+    destination[written] = '\0';
+    return written;
+}
+
+std::size_t utf8_decode_span(char* destination, const char* source, std::size_t length) {
     const auto* in = reinterpret_cast<const unsigned char*>(source);
     std::size_t pos = 0;
     std::size_t written = 0;
@@ -66,7 +72,6 @@ std::size_t utf8_to_single_byte(char* destination, const char* source, std::size
         }
         pos += n;  // a bad sequence is dropped with every byte it covers
     }
-    destination[written] = '\0';
     return written;
 }
 

@@ -15,6 +15,9 @@ unsigned code_point_to_byte(unsigned code_point);
 // be source itself (no byte is written ahead of the bytes read). Always
 // terminates; returns the number of bytes written before the NUL.
 std::size_t utf8_to_single_byte(char* destination, const char* source, std::size_t length);
+// The same without the terminating NUL, so that the pieces of one text can
+// be decoded each in its own place.
+std::size_t utf8_decode_span(char* destination, const char* source, std::size_t length);
 
 // Whether the bytes are well-formed UTF-8: no stray continuation byte, no
 // sequence cut off by the end, no overlong form, no surrogate and nothing

@@ -14,6 +14,7 @@
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/file_constants.h"
+#include "viewer/document_loader.h"
 #include "viewer/main_window_model.h"
 #include "viewer/memory_outline.h"
 #include "viewer/outline_listing.h"
@@ -177,6 +178,7 @@ void write(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size()
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::use_utf8_console();
     platform::set_binary_output(stdout);
     options opts;
     std::string error;
@@ -200,12 +202,21 @@ int main(int argc, char** argv) {
             break;
     }
 
+    const listing_form form = opts.tsv ? listing_form::tsv : listing_form::tree;
+    if (opts.searches.empty()) {
+        // Nothing searches the outline: its lines go out as it is built.
+        listing_writer writer(form, [](const char* bytes, std::size_t size) {
+            return std::fwrite(bytes, 1, size, stdout) == size;
+        });
+        load_document(writer, path.c_str());
+        if (!writer.finish() || std::fflush(stdout) != 0) return fail("the output could not be written");
+        return 0;
+    }
+
     memory_outline outline;
     search_window window(outline);
     main_window_model viewer(window, "");
     viewer.open_document(path.c_str());
-
-    const listing_form form = opts.tsv ? listing_form::tsv : listing_form::tree;
     std::string out;
     for (std::size_t i = 0; i < outline.size(); ++i) {
         append_outline_line(outline, i, form, out);

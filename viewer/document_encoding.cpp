@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "text/hun_case.h"
 #include "text/utf16_decode.h"
 #include "text/utf8_decode.h"
+#include "viewer/parallel_chunks.h"
 
 namespace velkor {
 namespace {
@@ -42,10 +44,6 @@ bool head_names_utf8(std::string_view text) {
     return std::strstr(head, "UTF-8") != nullptr;
 }
 
-bool has_non_ascii(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 }  // namespace
 
 std::string_view declared_encoding(std::string_view text) {
@@ -69,29 +67,91 @@ std::string_view declared_encoding(std::string_view text) {
     return {};
 }
 
+namespace {
+
+// Chunk boundaries for a pass over length bytes: each nominal boundary moved
+// forward to the first position that `fits` (the position itself), or left
+// out when none does before the next one.
+template <class Fits>
+std::vector<std::size_t> boundaries(std::size_t length, Fits fits) {
+    const std::size_t chunks = chunk_count(length);
+    std::vector<std::size_t> bounds = {0};
+    for (std::size_t k = 1; k < chunks; ++k) {
+        std::size_t at = std::max(bounds.back(), length / chunks * k);
+        const std::size_t limit = length / chunks * (k + 1);
+        while (at < limit && !fits(at)) ++at;
+        if (at < limit) bounds.push_back(at);
+    }
+    bounds.push_back(length);
+    return bounds;
+}
+
+// Where the first NUL is, or length.
+std::size_t length_before_nul(const char* bytes, std::size_t length) {
+    const std::vector<std::size_t> bounds = boundaries(length, [](std::size_t) { return true; });
+    std::vector<std::size_t> found(bounds.size() - 1, length);
+    run_chunks(found.size(), [&](std::size_t k) {
+        const void* nul = std::memchr(bytes + bounds[k], '\0', bounds[k + 1] - bounds[k]);
+        if (nul) found[k] = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
+    });
+    return *std::min_element(found.begin(), found.end());
+}
+
+// Well-formed UTF-8, in pieces that begin where a character does.
+bool is_utf8_in_chunks(std::string_view text) {
+    const std::vector<std::size_t> bounds =
+        boundaries(text.size(), [&](std::size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80; });
+    std::vector<char> valid(bounds.size() - 1, 0);
+    run_chunks(valid.size(), [&](std::size_t k) {
+        valid[k] = is_utf8(text.data() + bounds[k], bounds[k + 1] - bounds[k]);
+    });
+    return std::all_of(valid.begin(), valid.end(), [](char v) { return v != 0; });
+}
+
+// The UTF-8 decoder in place over pieces that begin after five ASCII bytes:
+// no sequence (of at most six bytes) reaches over such a boundary, so each
+// piece decodes as it would inside the whole. Then the pieces move together.
+std::size_t utf8_decode_in_chunks(char* text, std::size_t length) {
+    const std::vector<std::size_t> bounds = boundaries(length, [&](std::size_t at) {
+        if (at < 5) return false;
+        for (std::size_t k = at - 5; k < at; ++k)
+            if (static_cast<unsigned char>(text[k]) >= 0x80) return false;
+        return true;
+    });
+    std::vector<std::size_t> written(bounds.size() - 1);
+    run_chunks(written.size(), [&](std::size_t k) {
+        written[k] = utf8_decode_span(text + bounds[k], text + bounds[k], bounds[k + 1] - bounds[k]);
+    });
+    std::size_t out = written[0];
+    for (std::size_t k = 1; k < written.size(); ++k) {
+        std::memmove(text + out, text + bounds[k], written[k]);
+        out += written[k];
+    }
+    return out;
+}
+
+}  // namespace
+
 document_encoding detect_encoding(const char* bytes, std::size_t length) {
     if (length >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') return document_encoding::utf16_le;
     if (length >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') return document_encoding::utf16_be;
-    const std::string_view text(bytes, std::find(bytes, bytes + length, '\0') - bytes);
+    const std::string_view text(bytes, length_before_nul(bytes, length));
     const std::string_view declared = declared_encoding(text);
     if (names_iso8859_2(declared)) return document_encoding::iso8859_2;
     if (head_names_utf8(text)) return document_encoding::utf8;
-    if (declared.empty() && has_non_ascii(text) && is_utf8(text.data(), text.size())) return document_encoding::utf8;
+    if (declared.empty() && is_utf8_in_chunks(text)) return document_encoding::utf8;
     return document_encoding::single_byte;
 }
 
 std::size_t convert_document(char* bytes, std::size_t length, document_encoding encoding) {
     bytes[length] = '\0';
-    switch (encoding) {
-    case document_encoding::utf16_le:
-    case document_encoding::utf16_be:
-        utf16_to_single_byte(bytes, bytes, length, encoding == document_encoding::utf16_be);
-        break;
-    case document_encoding::utf8: utf8_to_single_byte(bytes, bytes, std::strlen(bytes)); break;
-    case document_encoding::iso8859_2: platform::iso8859_2_to_ansi(bytes, std::strlen(bytes)); break;
-    case document_encoding::single_byte: break;
-    }
-    return std::strlen(bytes);
+    if (encoding == document_encoding::utf16_le || encoding == document_encoding::utf16_be)
+        length = utf16_to_single_byte(bytes, bytes, length, encoding == document_encoding::utf16_be);
+    length = length_before_nul(bytes, length);
+    if (encoding == document_encoding::utf8) length = utf8_decode_in_chunks(bytes, length);
+    if (encoding == document_encoding::iso8859_2) platform::iso8859_2_to_ansi(bytes, length);
+    bytes[length] = '\0';
+    return length;
 }
 
 }  // namespace velkor

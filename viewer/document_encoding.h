@@ -28,13 +28,13 @@ std::string_view declared_encoding(std::string_view text);
 // The encoding of a document's bytes, in this order: a UTF-16 byte-order
 // mark; an encoding declaration naming ISO-8859-2; "UTF-8" anywhere in the
 // first document_head_size bytes, in any letter case; no encoding declared
-// and the bytes (up to the first NUL) well-formed UTF-8 with at least one
-// byte that is not ASCII; otherwise the bytes as they are.
+// and the bytes (up to the first NUL) well-formed UTF-8 (plain ASCII too,
+// which the decoder leaves as it is); otherwise the bytes as they are.
 document_encoding detect_encoding(const char* bytes, std::size_t length);
 
 // Converts the bytes in place into the single-byte text, NUL-terminated at
 // its first NUL: the buffer holds length + 1 bytes. Returns the text's
-// length.
+// length. A big document is decoded on all cores.
 std::size_t convert_document(char* bytes, std::size_t length, document_encoding encoding);
 
 }  // namespace velkor

@@ -9,6 +9,7 @@
 #include "platform/file_constants.h"
 #include "viewer/document_encoding.h"
 #include "viewer/outline_builder.h"
+#include "viewer/parallel_chunks.h"
 
 namespace velkor {
 namespace {
@@ -19,6 +20,20 @@ constexpr int document_line_size = 512;
 std::unique_ptr<char[]> text_buffer(std::uint64_t size) {
     if (size > std::numeric_limits<std::size_t>::max() - 2) return nullptr;
     return std::unique_ptr<char[]>(new (std::nothrow) char[static_cast<std::size_t>(size) + 2]);
+}
+
+// A fresh buffer's pages come into being as they are first written, one
+// fault at a time: for a big document the system's copy of the file would
+// spend most of its time there. Touched first on all cores, the copy is a
+// copy.
+void touch_pages(char* buffer, std::size_t size) {
+    constexpr std::size_t page = 4096;  // the smallest page there is
+    const std::size_t chunks = chunk_count(size);
+    if (chunks < 2) return;
+    run_chunks(chunks, [&](std::size_t k) {
+        const std::size_t end = k + 1 == chunks ? size : size / chunks * (k + 1);
+        for (std::size_t at = size / chunks * k; at < end; at += page) buffer[at] = 0;
+    });
 }
 
 NodeHandle empty_outline(OutlineSink& sink) {
@@ -37,10 +52,11 @@ NodeHandle load_open_file(OutlineSink& sink, files& file) {
     // place, so a big document is not held twice.
     std::unique_ptr<char[]> text = size == INVALID_FILE_SIZE ? nullptr : text_buffer(size);
     if (!text) return empty_outline(sink);
+    touch_pages(text.get(), size);
     std::uint32_t read = 0;
     if (size > 0 && !file.read_bytes(text.get(), size, &read)) read = 0;
-    convert_document(text.get(), read, detect_encoding(text.get(), read));
-    return build_outline_in_place(sink, text.get(), loader_depth_limit);
+    const std::size_t length = convert_document(text.get(), read, detect_encoding(text.get(), read));
+    return build_outline_in_place(sink, text.get(), length, loader_depth_limit);
 }
 
 }  // namespace

@@ -14,4 +14,9 @@ namespace velkor {
 // the stripped length.
 std::size_t strip_layout(const char* source, char* destination);
 
+// The same pass in place over the length bytes of a text, in the given
+// number of chunks run on as many cores; the result is the same for any
+// number (at least 1).
+std::size_t strip_layout_in_place(char* text, std::size_t length, std::size_t chunks);
+
 }  // namespace velkor

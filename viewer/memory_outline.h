@@ -15,19 +15,20 @@ namespace velkor {
 
 class memory_outline final : public OutlineSink, public OutlineView {
 public:
+    // 24 bytes: a big document's outline has tens of millions of them.
     struct node {
         std::uint32_t parent;        // index + 1; 0 for the top level
         std::uint32_t first_child;   // index + 1; 0 for none
-        std::uint32_t last_child;
         std::uint32_t next_sibling;
-        std::uint32_t text_block;    // the text's arena block
-        std::uint32_t text_offset;   // and its place in it
-        std::uint32_t text_length;
         std::uint32_t depth : 28;    // 0 for the top level
         std::uint32_t image : 2;
         std::uint32_t has_children : 1;
         std::uint32_t expanded : 1;  // expand_node was called at least once
+        std::uint64_t text;          // where its text is (see text_room)
     };
+
+    // The deepest level a node can have: an insertion below it fails.
+    static constexpr std::uint32_t deepest_level = (1u << 28) - 1;
 
     // OutlineSink
     void clear_all() override;
@@ -64,8 +65,12 @@ private:
     node& slot(std::size_t index) const {
         return node_blocks_[index >> node_block_bits][index & ((std::size_t{1} << node_block_bits) - 1)];
     }
-    // A place for a text of this length; a long text gets a block of its own.
-    char* text_room(std::size_t length, std::uint32_t& block, std::uint32_t& offset);
+    // A place for a text of this length, and where it is: its block, its
+    // offset there and its length in one word. A long text gets a block of
+    // its own, with its length in front of it.
+    char* text_room(std::size_t length, std::uint64_t& where);
+    // The last child of a parent (index + 1, 0 for none).
+    std::uint32_t last_child_of(std::uint32_t parent);
 
     std::vector<std::unique_ptr<node[]>> node_blocks_;
     std::size_t count_ = 0;
@@ -75,6 +80,14 @@ private:
     std::size_t text_capacity_ = 0;  // of the block being filled
     std::uint32_t first_top_ = 0;
     std::uint32_t last_top_ = 0;
+    // Nodes keep no last child: the nodes that insertions in document order
+    // go under (the last node and its ancestors) keep theirs here; another
+    // parent's is found by walking its children.
+    struct open_parent {
+        std::uint32_t node;
+        std::uint32_t last_child;
+    };
+    std::vector<open_parent> open_;
     NodeHandle first_visible_;
 };
 

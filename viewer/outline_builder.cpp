@@ -1,6 +1,7 @@
 #include "viewer/outline_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -8,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory.h"
 #include "text/hun_case.h"
 #include "viewer/layout_strip.h"
+#include "viewer/parallel_chunks.h"
 #include "viewer/prolog_scan.h"
 #include "viewer/tag_index.h"
 #include "viewer/unindexed_outline.h"
@@ -46,12 +49,69 @@ struct tag_split {
     std::size_t start_key_length = 0;
 };
 
+// The characters that stop the walk over a start tag's attributes.
+constexpr auto attribute_stops = [] {
+    std::array<bool, 256> stops{};
+    stops['>'] = stops['"'] = stops['\''] = true;
+    return stops;
+}();
+
+// The common tag at once: '<', a name of no '<' that fits the buffers, then
+// white space or '>'. False (and nothing done) for any other; split_at's
+// walk then takes it character by character, to the same result.
+bool split_ordinary(const char* text, std::size_t pos, std::size_t end, tag_split& out) {
+    std::size_t i = pos + 1;
+    while (i < end && text[i] != '>' && !ends_name(text[i])) {
+        if (text[i] == '<') return false;
+        ++i;
+    }
+    const std::size_t name = i - pos - 1;
+    if (i >= end || name + 2 > tag_limit) return false;
+    // The attributes: a quote opens a value that a '>' does not end, when
+    // its closing quote comes before any '<' (see split_at).
+    const std::string_view bounded(text, end);
+    std::size_t unquoted_until[2] = {0, 0};
+    while (i < end && text[i] != '>') {
+        if (!attribute_stops[static_cast<unsigned char>(text[i])]) {
+            ++i;
+            continue;
+        }
+        const char quote = text[i];
+        if (i >= unquoted_until[quote == '\'']) {
+            const std::size_t close = closing_quote(bounded, i);
+            if (close != npos) {
+                i = close + 1;
+                continue;
+            }
+            const std::size_t stop = bounded.find('<', i);
+            unquoted_until[quote == '\''] = stop == npos ? end : stop;
+        }
+        ++i;
+    }
+    const std::size_t walked = i - pos;
+    out.tag_length = std::min(walked, tag_limit);
+    std::memcpy(out.tag, text + pos, out.tag_length);
+    out.tag[out.tag_length++] = '>';
+    out.tag[out.tag_length] = '\0';
+    out.close[0] = '<';
+    out.close[1] = '/';
+    std::memcpy(out.close + 2, text + pos + 1, name);
+    out.close[name + 2] = '>';
+    out.close[name + 3] = '\0';
+    out.close_length = name + 3;
+    out.source_length = walked + 1;
+    out.regular = i < end;
+    out.start_key_length = out.regular ? out.close_length - 1 : 0;
+    return true;
+}
+
 // The tag at pos of a text that ends at end (its NUL or the end of a chunk).
 void split_at(const char* text, std::size_t pos, std::size_t end, tag_split& out) {
     out.tag_length = out.close_length = out.source_length = out.start_key_length = 0;
     out.regular = false;
     out.tag[0] = out.close[0] = '\0';
     if (pos >= end || static_cast<unsigned char>(text[pos]) >= 0x7F) return;
+    if (text[pos] == '<' && split_ordinary(text, pos, end, out)) return;
 
     bool name_ended = false;
     bool close_cut = false;
@@ -158,6 +218,19 @@ public:
         }
     }
 
+    // Lets the walk give the text's pages back to the system behind it: it
+    // never reads before the element it has reached. `text` is the text's
+    // own (writable) start.
+    void discard_behind(char* text) { discardable_ = text; }
+
+    // The first occurrence of a pattern in the text.
+    std::size_t find_first(std::string_view pattern) {
+        if (!indexed_ || !tag_index::is_key(pattern)) return text_.find(pattern);
+        const std::uint32_t id = index_.find(pattern.data(), pattern.size());
+        const std::uint32_t at = id == tag_index::none ? tag_index::none : index_.first_from(id, 0);
+        return at == tag_index::none ? npos : at;
+    }
+
     // The first node inserted at the top level (null when its insertion
     // failed), and whether there was one.
     NodeHandle first_top() const { return first_top_; }
@@ -201,7 +274,16 @@ private:
         bool empty_element;
     };
 
+    // The walk has reached an element at pos.
+    void reached(std::size_t pos) {
+        constexpr std::size_t discard_step = std::size_t{16} << 20;
+        if (discardable_ == nullptr || pos < discarded_ + discard_step) return;
+        platform::discard_memory(discardable_ + discarded_, pos - discarded_);
+        discarded_ = pos;
+    }
+
     void open_level(NodeHandle parent, std::size_t begin, std::size_t end) {
+        reached(begin);
         level& current = levels_.emplace_back();
         current.parent = parent;
         current.end = end;
@@ -269,6 +351,7 @@ private:
         } else {
             pos = current.close_at + 2;
         }
+        reached(pos);
 
         split_at(text_.data(), pos, current.end, split_);
         if (split_.close_length == 0) {
@@ -314,6 +397,12 @@ private:
     // the chunk ending at end.
     std::size_t find_close(std::size_t pos, std::size_t end) {
         const std::size_t length = split_.close_length;
+        if (indexed_ && split_.regular) {
+            // "</name>" is a key itself.
+            const std::uint32_t id = index_.find(split_.close, length);
+            const std::uint32_t at = id == tag_index::none ? tag_index::none : index_.first_from(id, pos);
+            return at != tag_index::none && at + length <= end ? at : npos;
+        }
         const std::string_view pattern(split_.close, length);
         // A pattern ends in a closing-tag key after its last "</" ("x</b/>"
         // after "<b/>x<b/>" ends in "</b/>"): its occurrences are those of
@@ -424,6 +513,8 @@ private:
     remembered_search close_search_;
     remembered_search slash_search_;
     std::vector<level> levels_;
+    char* discardable_ = nullptr;
+    std::size_t discarded_ = 0;  // the text before it is given back
     NodeHandle first_top_;
     bool top_inserted_ = false;
     tag_split split_;
@@ -486,15 +577,18 @@ NodeHandle build_document(OutlineSink& sink, std::string_view text, char* buffer
 
     if (item.kind == prolog_item_kind::root) {
         char* const stripped = in_place ? buffer + item.begin : buffer;
-        const std::size_t length = strip_layout(text.data() + item.begin, stripped);
+        const std::size_t rest = text.size() - item.begin;
+        const std::size_t length = in_place ? strip_layout_in_place(stripped, rest, chunk_count(rest))
+                                            : strip_layout(text.data() + item.begin, stripped);
         const std::string_view s(stripped, length);
         if (s.find('>') != npos) {
             const std::string pattern = root_pattern(s);
-            const std::size_t root_close = s.find(pattern);
+            char leaf[leaf_text_limit + 1];
+            int depth = 0;
+            node_builder builder(sink, s, leaf, depth_limit, depth, use_index);
+            if (in_place) builder.discard_behind(stripped);
+            const std::size_t root_close = builder.find_first(pattern);
             if (root_close != npos) {
-                char leaf[leaf_text_limit + 1];
-                int depth = 0;
-                node_builder builder(sink, s, leaf, depth_limit, depth, use_index);
                 builder.run(0, root_close + pattern.size(), NodeHandle());
                 if (!inserted && builder.top_inserted()) {
                     first = builder.first_top();
@@ -539,7 +633,11 @@ NodeHandle build_outline(OutlineSink& sink, const char* text, std::int8_t depth_
 }
 
 NodeHandle build_outline_in_place(OutlineSink& sink, char* text, std::int8_t depth_limit) {
-    return build_document(sink, text, text, true, depth_limit, true);
+    return build_outline_in_place(sink, text, std::strlen(text), depth_limit);
+}
+
+NodeHandle build_outline_in_place(OutlineSink& sink, char* text, std::size_t length, std::int8_t depth_limit) {
+    return build_document(sink, std::string_view(text, length), text, true, depth_limit, true);
 }
 
 NodeHandle build_outline_unindexed(OutlineSink& sink, const char* text, std::int8_t depth_limit) {

@@ -27,8 +27,12 @@ inline constexpr std::int8_t loader_depth_limit = 8;
 NodeHandle build_outline(OutlineSink& sink, const char* text, std::int8_t depth_limit);
 
 // The same over a buffer the caller gives up: the layout pass runs in place,
-// so a big document is not held twice. The buffer's content is lost.
+// so a big document is not held twice, and the pages that the walk has
+// passed are given back to the system as it goes. The buffer's content is
+// lost; the caller only frees it.
 NodeHandle build_outline_in_place(OutlineSink& sink, char* text, std::int8_t depth_limit);
+// The same when the length of the text before its NUL is known.
+NodeHandle build_outline_in_place(OutlineSink& sink, char* text, std::size_t length, std::int8_t depth_limit);
 
 // Inserts the element at the start of the chunk and its following siblings
 // in the chunk under parent. `depth` is the nesting counter of the whole

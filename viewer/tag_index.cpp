@@ -1,5 +1,7 @@
 #include "viewer/tag_index.h"
 
+#include "viewer/parallel_chunks.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -17,48 +19,108 @@ bool stops_key(char c) { return key_stops[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
-void tag_index::build(const char* text, std::size_t length) {
-    text_ = text;
-    std::vector<std::uint32_t> ids;
-    std::vector<std::uint32_t> positions;
-    const char* const end = text + length;
-    const char* key = text;
-    while (key < end) {
-        key = static_cast<const char*>(std::memchr(key, '<', static_cast<std::size_t>(end - key)));
-        if (key == nullptr) break;
+namespace {
+
+// Calls found(pos, length) for every key whose '<' lies in [begin, end) of
+// the text, in order. Every '<' is where a key may begin: the run after it
+// holds no '<', so each is read the same whoever reads the text before it.
+template <class Found>
+void for_each_key(const char* text, std::size_t length, std::size_t begin, std::size_t end, Found found) {
+    const char* const text_end = text + length;
+    const char* key = text + begin;
+    const char* const last = text + end;
+    while (key < last) {
+        key = static_cast<const char*>(std::memchr(key, '<', static_cast<std::size_t>(last - key)));
+        if (key == nullptr) return;
         const char* stop = key + 1;
-        while (stop < end && !stops_key(*stop)) ++stop;
-        if (stop == end) break;
+        while (stop < text_end && !stops_key(*stop)) ++stop;
+        if (stop == text_end) return;
         if (*stop == '<') {
             key = stop;  // "<a<b>": only "<b>" is a key
             continue;
         }
         const auto key_length = static_cast<std::size_t>(stop - key + 1);
-        if (key_length <= longest_key) {
-            const auto pos = static_cast<std::uint32_t>(key - text);
-            ids.push_back(intern(pos, static_cast<std::uint32_t>(key_length)));
-            positions.push_back(pos);
-        }
+        if (key_length <= tag_index::longest_key)
+            found(static_cast<std::uint32_t>(key - text), static_cast<std::uint32_t>(key_length));
         key = stop + 1;
     }
-    // Group the positions by key, in document order inside each group.
-    offsets_.assign(keys_.size() + 1, 0);
-    for (const std::uint32_t id : ids) ++offsets_[id + 1];
-    for (std::size_t k = 1; k < offsets_.size(); ++k) offsets_[k] += offsets_[k - 1];
-    positions_.resize(ids.size());
-    cursors_.assign(keys_.size(), 0);
+}
+
+}  // namespace
+
+void tag_index::build(const char* text, std::size_t length) { build(text, length, chunk_count(length)); }
+
+void tag_index::build(const char* text, std::size_t length, std::size_t chunks) {
+    // Two passes over the chunks of the text: the first finds each chunk's
+    // keys and counts them, the second writes the positions straight to
+    // their places, grouped by key and in document order inside a group.
+    std::vector<std::size_t> bounds(chunks + 1);
+    for (std::size_t k = 0; k <= chunks; ++k) bounds[k] = length / chunks * k;
+    bounds[chunks] = length;
+    struct chunk_keys {
+        key_table table;
+        std::vector<std::uint32_t> counts;  // per local id
+        std::vector<std::uint32_t> next;    // per local id: where its next position goes
+    };
+    std::vector<chunk_keys> local(chunks);
+    run_chunks(chunks, [&](std::size_t k) {
+        chunk_keys& c = local[k];
+        for_each_key(text, length, bounds[k], bounds[k + 1], [&](std::uint32_t pos, std::uint32_t key_length) {
+            const std::uint32_t id = c.table.intern(text, pos, key_length, hash(text + pos, key_length));
+            if (id == c.counts.size()) c.counts.push_back(0);
+            ++c.counts[id];
+        });
+    });
+
+    // The chunks' keys in order are the text's keys in order of first
+    // occurrence; each chunk's positions of a key follow the earlier ones'.
+    std::vector<std::vector<std::uint32_t>> global_ids(chunks);
+    std::vector<std::uint32_t> totals;
+    for (std::size_t k = 0; k < chunks; ++k) {
+        for (const key_table::entry& e : local[k].table.keys()) {
+            const std::uint32_t id = keys_.intern(text, e.pos, e.length, e.hash);
+            if (id == totals.size()) totals.push_back(0);
+            totals[id] += local[k].counts[global_ids[k].size()];
+            global_ids[k].push_back(id);
+        }
+    }
+    // The keys' own bytes, so that the index needs nothing of the text when
+    // it is asked: the builder gives back the text it has passed.
+    keys_.move_keys_to(text, key_bytes_);
+    offsets_.assign(totals.size() + 1, 0);
+    for (std::size_t id = 0; id < totals.size(); ++id) offsets_[id + 1] = offsets_[id] + totals[id];
     std::vector<std::uint32_t> fill(offsets_.begin(), offsets_.end() - 1);
-    for (std::size_t k = 0; k < ids.size(); ++k) positions_[fill[ids[k]]++] = positions[k];
+    for (std::size_t k = 0; k < chunks; ++k) {
+        chunk_keys& c = local[k];
+        c.next.resize(c.counts.size());
+        for (std::size_t id = 0; id < c.counts.size(); ++id) {
+            c.next[id] = fill[global_ids[k][id]];
+            fill[global_ids[k][id]] += c.counts[id];
+        }
+    }
+    positions_.resize(offsets_.back());
+    run_chunks(chunks, [&](std::size_t k) {
+        chunk_keys& c = local[k];
+        for_each_key(text, length, bounds[k], bounds[k + 1], [&](std::uint32_t pos, std::uint32_t key_length) {
+            const std::uint32_t id = c.table.find(text, text + pos, key_length, hash(text + pos, key_length));
+            positions_[c.next[id]++] = pos;
+        });
+    });
+    cursors_.assign(totals.size(), 0);
 }
 
 std::uint32_t tag_index::find(const char* key, std::size_t length) const {
+    return keys_.find(key_bytes_.data(), key, length, hash(key, length));
+}
+
+std::uint32_t tag_index::key_table::find(const char* text, const char* key, std::size_t length,
+                                         std::uint64_t h) const {
     if (slots_.empty()) return none;
-    const std::uint64_t h = hash(key, length);
     for (std::size_t slot = h & mask();; slot = (slot + 1) & mask()) {
         const std::uint32_t v = slots_[slot];
         if (v == 0) return none;
         const entry& k = keys_[v - 1];
-        if (k.hash == h && k.length == length && std::memcmp(text_ + k.pos, key, length) == 0) return v - 1;
+        if (k.hash == h && k.length == length && std::memcmp(text + k.pos, key, length) == 0) return v - 1;
     }
 }
 
@@ -78,32 +140,41 @@ std::uint32_t tag_index::matching_close(std::uint32_t start_id, std::uint32_t cl
     const std::uint32_t* starts = positions_.data() + offsets_[start_id];
     const std::size_t start_count = offsets_[start_id + 1] - offsets_[start_id];
     const std::uint64_t pair = static_cast<std::uint64_t>(start_id) << 32 | close_id;
-    auto [it, inserted] = matches_.try_emplace(pair);
-    std::vector<std::uint32_t>& match = it->second;
-    if (inserted) {
-        // One merge of the two lists of positions: a start is pushed, a
-        // closing key matches the start pushed last; a closing key with
-        // nothing open matches nothing.
-        const std::uint32_t* closes = positions_.data() + offsets_[close_id];
-        const std::size_t close_count = offsets_[close_id + 1] - offsets_[close_id];
-        match.assign(start_count, none);
-        std::vector<std::uint32_t> open;
-        std::size_t i = 0;
-        std::size_t j = 0;
-        while (j < close_count && (i < start_count || !open.empty())) {
-            if (i < start_count && starts[i] < closes[j]) {
-                open.push_back(static_cast<std::uint32_t>(i++));
-            } else {
-                if (!open.empty()) {
-                    match[open.back()] = closes[j];
-                    open.pop_back();
-                }
-                ++j;
-            }
-        }
+    // Siblings ask about the same pair one after another.
+    if (last_match_ == nullptr || last_pair_ != pair) {
+        auto [it, inserted] = matches_.try_emplace(pair);
+        last_pair_ = pair;
+        last_match_ = &it->second;
+        if (inserted) match_pair(start_id, close_id, it->second);
     }
+    const std::vector<std::uint32_t>& match = *last_match_;
     const std::size_t k = occurrence_from(start_id, pos);
     return k < start_count && starts[k] == pos ? match[k] : none;
+}
+
+// One merge of the two lists of positions: a start is pushed, a closing key
+// matches the start pushed last; a closing key with nothing open matches
+// nothing.
+void tag_index::match_pair(std::uint32_t start_id, std::uint32_t close_id, std::vector<std::uint32_t>& match) const {
+    const std::uint32_t* starts = positions_.data() + offsets_[start_id];
+    const std::size_t start_count = offsets_[start_id + 1] - offsets_[start_id];
+    const std::uint32_t* closes = positions_.data() + offsets_[close_id];
+    const std::size_t close_count = offsets_[close_id + 1] - offsets_[close_id];
+    match.assign(start_count, none);
+    std::vector<std::uint32_t> open;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (j < close_count && (i < start_count || !open.empty())) {
+        if (i < start_count && starts[i] < closes[j]) {
+            open.push_back(static_cast<std::uint32_t>(i++));
+        } else {
+            if (!open.empty()) {
+                match[open.back()] = closes[j];
+                open.pop_back();
+            }
+            ++j;
+        }
+    }
 }
 
 // Eight bytes at a time: keys are short and hashed once per tag.
@@ -140,9 +211,9 @@ std::size_t tag_index::occurrence_from(std::uint32_t id, std::size_t pos) {
     return cursors_[id];
 }
 
-std::uint32_t tag_index::intern(std::uint32_t pos, std::uint32_t length) {
+std::uint32_t tag_index::key_table::intern(const char* text, std::uint32_t pos, std::uint32_t length,
+                                           std::uint64_t h) {
     if ((keys_.size() + 1) * 2 > slots_.size()) grow();
-    const std::uint64_t h = hash(text_ + pos, length);
     for (std::size_t slot = h & mask();; slot = (slot + 1) & mask()) {
         const std::uint32_t v = slots_[slot];
         if (v == 0) {
@@ -151,11 +222,20 @@ std::uint32_t tag_index::intern(std::uint32_t pos, std::uint32_t length) {
             return static_cast<std::uint32_t>(keys_.size() - 1);
         }
         const entry& k = keys_[v - 1];
-        if (k.hash == h && k.length == length && std::memcmp(text_ + k.pos, text_ + pos, length) == 0) return v - 1;
+        if (k.hash == h && k.length == length && std::memcmp(text + k.pos, text + pos, length) == 0) return v - 1;
     }
 }
 
-void tag_index::grow() {
+void tag_index::key_table::move_keys_to(const char* text, std::string& bytes) {
+    bytes.clear();
+    for (entry& k : keys_) {
+        const std::size_t at = bytes.size();
+        bytes.append(text + k.pos, k.length);
+        k.pos = static_cast<std::uint32_t>(at);
+    }
+}
+
+void tag_index::key_table::grow() {
     std::vector<std::uint32_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
     const std::size_t m = slots.size() - 1;
     for (std::size_t id = 0; id < keys_.size(); ++id) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -24,9 +25,13 @@ public:
     // builder's 512-byte buffers is as long.
     static constexpr std::size_t longest_key = 511;
 
-    // Indexes the text, which must stay in place while the index is used.
-    // Throws std::bad_alloc when the memory runs out.
+    // Indexes the text; a big text is read on all cores. The index keeps
+    // what it needs of the text, which may go once it is built. Throws
+    // std::bad_alloc when the memory runs out.
     void build(const char* text, std::size_t length);
+    // The same in the given number of chunks (at least 1): the index is the
+    // same for any number.
+    void build(const char* text, std::size_t length, std::size_t chunks);
 
     // The id of a key, or none when the text does not hold it.
     std::uint32_t find(const char* key, std::size_t length) const;
@@ -52,26 +57,42 @@ public:
     std::uint32_t matching_close(std::uint32_t start_id, std::uint32_t close_id, std::size_t pos);
 
 private:
-    struct entry {
-        std::uint32_t pos;
-        std::uint32_t length;
-        std::uint64_t hash;
+    // Distinct keys of a text by their first occurrence, found by hash.
+    class key_table {
+    public:
+        struct entry {
+            std::uint32_t pos;
+            std::uint32_t length;
+            std::uint64_t hash;
+        };
+        // The id of the key at pos, a new one if the table has none yet.
+        std::uint32_t intern(const char* text, std::uint32_t pos, std::uint32_t length, std::uint64_t hash);
+        std::uint32_t find(const char* text, const char* key, std::size_t length, std::uint64_t hash) const;
+        const std::vector<entry>& keys() const { return keys_; }
+        // Copies the keys out of the text, one after another, and makes their
+        // positions offsets in the copy.
+        void move_keys_to(const char* text, std::string& bytes);
+
+    private:
+        std::size_t mask() const { return slots_.size() - 1; }
+        void grow();
+        std::vector<std::uint32_t> slots_;  // key id + 1; 0 for a free slot
+        std::vector<entry> keys_;
     };
 
     static std::uint64_t hash(const char* key, std::size_t length);
-    std::size_t mask() const { return slots_.size() - 1; }
     std::size_t occurrence_from(std::uint32_t id, std::size_t pos);
-    std::uint32_t intern(std::uint32_t pos, std::uint32_t length);
-    void grow();
+    void match_pair(std::uint32_t start_id, std::uint32_t close_id, std::vector<std::uint32_t>& match) const;
 
-    const char* text_ = nullptr;
-    std::vector<std::uint32_t> slots_;  // key id + 1; 0 for a free slot
-    std::vector<entry> keys_;
+    std::string key_bytes_;  // every key once: the keys' pos are offsets here
+    key_table keys_;
     std::vector<std::uint32_t> offsets_;    // per key id, into positions_
     std::vector<std::uint32_t> positions_;  // grouped by key, ascending
     std::vector<std::uint32_t> cursors_;    // per key: where the last lookup ended
     // Per pair of start and closing key: the match of each start occurrence.
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> matches_;
+    std::uint64_t last_pair_ = 0;
+    const std::vector<std::uint32_t>* last_match_ = nullptr;  // of last_pair_
 };
 
 }  // namespace velkor

@@ -58,6 +58,25 @@ TEST(LineField, ReadOnlyTakesCaretKeysOnly) {
     EXPECT_EQ(field.first_shown(10), 0u);
 }
 
+TEST(LineField, ItsViewScrollsSidewaysWithoutTheCaret) {
+    line_field field(509, true);
+    field.set_text("0123456789abcdefghij");  // 20 characters in 8 columns
+    struct step {
+        int columns;
+        std::size_t first;
+    };
+    const step steps[] = {{4, 4}, {4, 8}, {100, 13}, {-5, 8}, {-100, 0}, {-1, 0}};
+    for (const step& s : steps) {
+        field.scroll_view(s.columns, 8);
+        EXPECT_EQ(field.first_shown(8), s.first) << s.columns;  // the caret came along: the view stays
+        EXPECT_GE(field.caret(), s.first);
+        EXPECT_LT(field.caret(), s.first + 8);
+    }
+    field.set_text("short");
+    field.scroll_view(3, 8);
+    EXPECT_EQ(field.first_shown(8), 0u);
+}
+
 TEST(Layout, BottomRowInTheDialogsOrderAndMinimumSize) {
     EXPECT_TRUE(lay_out(min_columns - 1, 24).too_small);
     EXPECT_TRUE(lay_out(80, min_lines - 1).too_small);
@@ -100,6 +119,16 @@ TEST(TermText, Windows1250AtTheScreenAndBack) {
 
 // File names are read as the C library of a UTF-8 locale reads them, so
 // that every byte of a name shows as one character or one U+FFFD.
+TEST(TermText, TheClipboardRequestHoldsTheTextInBase64) {
+    const struct {
+        const char* utf8;
+        const char* base64;
+    } cases[] = {{"", ""}, {"M", "TQ=="}, {"Ma", "TWE="}, {"Man", "TWFu"}, {"\xC5\x91", "xZE="},
+                 {"/sz\xC3\xA1ml\xC3\xA1k", "L3N6w6FtbMOhaw=="}};
+    for (const auto& c : cases)
+        EXPECT_EQ(clipboard_sequence(c.utf8), std::string("\x1b]52;c;") + c.base64 + "\a") << c.utf8;
+}
+
 TEST(TermText, FileNamesFromUtf8) {
     const struct {
         std::string bytes;

@@ -113,6 +113,42 @@ TEST_F(MainWindow, F3AndShiftF3FindTheNextAndThePreviousMatchFromTheSelection) {
     EXPECT_EQ(window.focus(), control::search_text);
 }
 
+TEST_F(MainWindow, CopyKeysGiveTheNodesTextAndItsPath) {
+    std::vector<std::string> copied;
+    window.on_copy([&](const std::string& text) { copied.push_back(text); });
+    test::scratch_dir dir;
+    test::write_file(dir.path() / "invoices.xml",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<számlák>\n<számla>\n<vevő>Kis Pál</vevő>\n"
+                     "</számla>\n</számlák>\n");
+    window.start(dir.file("invoices.xml"));
+    search_for("kis");
+    ASSERT_EQ(selected(), "<vevő> : Kis Pál"_w1250);
+    window.handle_key(char_key('c'));
+    window.handle_key(char_key('p'));
+    EXPECT_EQ(copied, (std::vector<std::string>{"<vevő> : Kis Pál"_w1250, "/számlák/számla/vevő"_w1250}));
+    // Only the tree takes them: in the search field they are typed.
+    window.handle_key({key::tab});
+    window.handle_key(char_key('c'));
+    EXPECT_EQ(copied.size(), 2u);
+    EXPECT_EQ(window.search_field().text(), "c");
+}
+
+TEST_F(MainWindow, ShiftArrowsMoveTheNodeTextSideways) {
+    test::scratch_dir dir;
+    test::write_file(dir.path() / "long.xml", "<?xml?>\n<r>\n<a>" + std::string(100, 'w') + "</a>\n</r>\n");
+    window.start(dir.file("long.xml"));
+    window.handle_key({key::end});
+    window.set_node_field_width(20);
+    window.handle_key({key::shift_right});
+    EXPECT_EQ(window.node_field().first_shown(20), 10u);
+    window.handle_key({key::shift_right});
+    window.handle_key({key::shift_left});
+    EXPECT_EQ(window.node_field().first_shown(20), 10u);
+    EXPECT_EQ(window.focus(), control::tree);  // the view moves, the focus stays
+    window.scroll_node_text(-5);
+    EXPECT_EQ(window.node_field().first_shown(20), 0u);
+}
+
 TEST_F(MainWindow, SearchRevealsACollapsedNode) {
     window.start(books);
     window.tree().set_expanded(1, false);

@@ -16,6 +16,7 @@ socket=$work/tmux.0.sock
 tm() { tmux -S "$socket" -f /dev/null "$@"; }
 cleanup() {
     local s
+    stop_viewer
     for s in "$work"/tmux.*.sock; do
         if [ -S "$s" ]; then tmux -S "$s" kill-server 2>/dev/null || true; fi
     done
@@ -66,16 +67,47 @@ click() {
     # One write, so that the reports are not torn apart under load.
     tm send-keys -t viewer -H 1b 5b 4d 20 "$x" "$y" 1b 5b 4d 23 "$x" "$y"
 }
+# A stand-in for the desktop's clipboard program, first on the viewer's
+# PATH: it writes down its arguments and the text it is given.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/xclip.args"\ncat > "%s/xclip.text"\n' "$work" "$work" > "$work/bin/xclip"
+chmod +x "$work/bin/xclip"
+
+# stop_viewer: ends a velkor that still runs with Ctrl-C and waits for it to
+# be gone, before its pane's server is killed. Killing the server under it
+# hangs up its process group while it exits; a sanitizer build's leak check
+# then waits forever for a stop that the hang-up's SIGCONT took away, and
+# the program is left spinning.
+stop_viewer() {
+    [ -S "$socket" ] && [ ! -s "$work/exit" ] || return 0
+    tm send-keys -t viewer C-c 2>/dev/null || return 0
+    for _ in $(seq 200); do
+        [ -s "$work/exit" ] && return 0
+        sleep 0.05
+    done
+}
 # start ARGS...: velkor in a fresh 100x20 pane; its exit code goes to $work/exit.
+# tmux takes the clipboard requests (OSC 52) into its paste buffers.
 start() {
-    rm -f "$work/exit"
     local args
     args=$([ $# -eq 0 ] || printf ' %q' "$@")
+    stop_viewer
     tm kill-server 2>/dev/null || true
+    rm -f "$work/exit"
     runs=$((runs + 1))
     socket=$work/tmux.$runs.sock
-    tm new-session -d -s viewer -x 100 -y 20 \
-        "cd '$work' && LC_ALL=C.UTF-8 TERM=tmux-256color '$viewer'$args; echo \$? > '$work/exit'; sleep 30"
+    tm -f /dev/null new-session -d -s viewer -x 100 -y 20 "sleep 60"
+    tm set-option -g set-clipboard on
+    tm respawn-pane -k -t viewer \
+        "cd '$work' && env -u WAYLAND_DISPLAY DISPLAY=:77 PATH='$work/bin':\"\$PATH\" LC_ALL=C.UTF-8 TERM=tmux-256color '$viewer'$args; echo \$? > '$work/exit'; sleep 30"
+}
+# expect_copied TEXT: tmux's newest buffer and the clipboard program hold TEXT.
+expect_copied() {
+    for _ in $(seq 100); do
+        [ "$(tm show-buffer 2>/dev/null)" = "$1" ] && [ "$(cat "$work/xclip.text" 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "not copied: $1 (tmux has: $(tm show-buffer 2>/dev/null); xclip has: $(cat "$work/xclip.text" 2>/dev/null))"
 }
 exit_code() {
     for _ in $(seq 100); do
@@ -189,6 +221,34 @@ row 11 | LC_ALL=C.UTF-8 grep -qE '^.{110}\[ Bezár \]$' || fail "the buttons do 
 # --- close: the close button ends the program with exit code 0
 keys M-b
 [ "$(exit_code)" = 0 ] || fail "closing gave exit code $(exit_code)"
+
+# --- '/' closes everything, '*' opens a whole subtree; the copy keys
+start "docs/my books.xml"
+expect_row 3 '<book id="1">'
+keys /
+wait_gone '<book id="1">'
+expect_row 2 "<catalog>"
+keys Down '*'
+expect_row 8 "<author> : Molnár Ferenc"
+keys End c
+expect_copied "<author> : Molnár Ferenc"
+[ "$(cat "$work/xclip.args")" = "$(printf -- '-selection\nclipboard')" ] || fail "xclip was given: $(cat "$work/xclip.args")"
+keys p
+expect_copied "/catalog/book/author"
+
+# --- a long node text moves sideways in its field, by keys and by the wheel
+printf '<?xml version="1.0"?>\n<r>\n<a>eleje %svége</a>\n</r>\n' "$(printf 'közepe %.0s' $(seq 12))" > "$work/long.xml"
+start long.xml
+expect_row 3 "<a> : eleje közepe"
+keys Down Down
+expect_row 19 "<a> : eleje közepe"
+keys S-Right S-Right S-Right S-Right S-Right S-Right
+expect_row 19 "közepe vége"
+keys S-Left S-Left S-Left S-Left S-Left S-Left
+expect_row 19 "<a> : eleje közepe"
+# The wheel down over the field (button 5 in an xterm report), four times.
+for _ in 1 2 3 4 5 6; do tm send-keys -t viewer -H 1b 5b 4d 61 55 34; done
+expect_row 19 "közepe vége"
 
 # --- the terminal's interrupt ends it cleanly too
 start docs/other.xml

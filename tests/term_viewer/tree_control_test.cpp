@@ -83,6 +83,31 @@ TEST_F(TreeControl, KeysMoveExpandAndCollapseAsATreeView) {
     }
 }
 
+TEST_F(TreeControl, StarOpensTheWholeSubtreeAndSlashClosesEverything) {
+    EXPECT_TRUE(tree.select(find("<b1> : 3")));  // <b> opens to show it
+    tree.set_expanded(find("<b>"), false);
+    EXPECT_EQ(selected(), "<b>");
+    tree.set_expanded(find("<a>"), false);
+    EXPECT_EQ(tree.rows().row_count(), 5u);
+    tree.handle_key({key::home});
+    tree.handle_key({key::down});
+    EXPECT_EQ(selected(), "<r>");
+    tree.handle_key(char_key('*'));
+    EXPECT_EQ(tree.rows().row_count(), 8u);
+    EXPECT_TRUE(tree.rows().is_expanded(find("<b>")));
+
+    tree.handle_key({key::end});
+    tree.handle_key({key::up});
+    EXPECT_EQ(selected(), "<b1> : 3");
+    EXPECT_TRUE(tree.handle_key(char_key('/')));  // the selection goes up to its top-level node
+    EXPECT_EQ(selected(), "<r>");
+    EXPECT_EQ(tree.rows().row_count(), 2u);
+    EXPECT_EQ(top(), "<?xml?>");
+    for (const char* folder : {"<r>", "<a>", "<b>"}) EXPECT_FALSE(tree.rows().is_expanded(find(folder))) << folder;
+    EXPECT_FALSE(tree.handle_key(char_key('/')));  // nothing left to close
+    EXPECT_EQ(tree.rows().row_count(), 2u);
+}
+
 TEST_F(TreeControl, CollapsingAnAncestorMovesTheSelectionToIt) {
     EXPECT_TRUE(tree.select(find("<a2> : 2")));
     tree.set_expanded(find("<r>"), false);

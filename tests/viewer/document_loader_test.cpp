@@ -9,6 +9,7 @@
 #include "tests/support/test_support.h"
 #include "viewer/memory_outline.h"
 #include "viewer/outline_listing.h"
+#include "viewer/parallel_chunks.h"
 
 namespace velkor {
 namespace {
@@ -44,6 +45,8 @@ TEST(DocumentLoader, ReadsEachEncodingAsItsBeginningShows) {
     const std::string latin2 = "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>";
     const std::vector<load_case> cases = {
         {"UTF-8 named", decl + body, {decl, "<r>", "<v> : \xF5"}},
+        // A four-byte lead with bad continuations takes its three bytes.
+        {"UTF-8 named, a bad sequence", decl + "<r><v>\xF0" "abcdefgh</v></r>", {decl, "<r>", "<v> : defgh"}},
         {"no encoding named, UTF-8 bytes", plain + body, {plain, "<r>", "<v> : \xF5"}},
         {"no declaration, UTF-8 bytes", body, {"<r>", "<v> : \xF5"}},
         {"no encoding named, other bytes", plain + not_utf8, {plain, "<r>", "<v> : \xE9t\xF5"}},
@@ -74,16 +77,21 @@ TEST(DocumentLoader, ReadsEachEncodingAsItsBeginningShows) {
         {"empty file", "", {}},
     };
     test::scratch_dir dir;
-    for (const auto& c : cases) {
-        const std::string path = dir.file("doc.xml");
-        test::write_file(path, c.bytes);
-        memory_outline outline;
-        const NodeHandle first = load_document(outline, path.c_str());
-        EXPECT_EQ(texts_of(outline), c.texts) << c.name;
-        EXPECT_EQ(first.is_null(), c.texts.empty()) << c.name;
-        if (!first.is_null()) {
-            EXPECT_EQ(outline.first_visible(), first) << c.name;
+    // Also with the passes over the bytes split as a big document's are.
+    for (const std::size_t chunk : {std::size_t{0}, std::size_t{3}, std::size_t{5}}) {
+        if (chunk) set_chunking(chunk, true);
+        for (const auto& c : cases) {
+            const std::string path = dir.file("doc.xml");
+            test::write_file(path, c.bytes);
+            memory_outline outline;
+            const NodeHandle first = load_document(outline, path.c_str());
+            EXPECT_EQ(texts_of(outline), c.texts) << c.name << ", chunks of " << chunk;
+            EXPECT_EQ(first.is_null(), c.texts.empty()) << c.name;
+            if (!first.is_null()) {
+                EXPECT_EQ(outline.first_visible(), first) << c.name;
+            }
         }
+        reset_chunking();
     }
 }
 

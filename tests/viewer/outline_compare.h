@@ -12,6 +12,7 @@
 #include "viewer/memory_outline.h"
 #include "viewer/layout_strip.h"
 #include "viewer/outline_builder.h"
+#include "viewer/parallel_chunks.h"
 #include "viewer/tree_search.h"
 #include "viewer/unindexed_outline.h"
 
@@ -143,12 +144,18 @@ inline std::string builder_mismatch(const std::string& text, std::int8_t depth_l
     if (!m.empty()) return "build_outline: " + m;
     if (!all_forms) return std::string();
 
-    std::string buffer = text;
-    recording_outline in_place;
-    prepare(in_place, fail_once_after);
-    const NodeHandle in_place_result = build_outline_in_place(in_place, buffer.data(), depth_limit);
-    m = outline_mismatch(model, expected, in_place, in_place_result);
-    if (!m.empty()) return "build_outline_in_place: " + m;
+    // In place, as the loader builds: also with the passes over the text
+    // split into chunks of a few bytes, as a big document's are.
+    for (const std::size_t chunk : {std::size_t{0}, std::size_t{5}}) {
+        std::string buffer = text;
+        recording_outline in_place;
+        prepare(in_place, fail_once_after);
+        if (chunk) set_chunking(chunk, false);
+        const NodeHandle in_place_result = build_outline_in_place(in_place, buffer.data(), depth_limit);
+        reset_chunking();
+        m = outline_mismatch(model, expected, in_place, in_place_result);
+        if (!m.empty()) return "build_outline_in_place" + std::string(chunk ? " in chunks: " : ": ") + m;
+    }
 
     recording_outline plain;
     prepare(plain, fail_once_after);

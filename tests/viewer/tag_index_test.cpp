@@ -37,6 +37,7 @@ TEST(TagIndex, FindsEachKeyFromAPosition) {
         {"a '<' inside the run starts the key anew", "<a<b>", {{"<b>", 0, 2}, {"<a<b>", 0, none}}},
         {"a run that reaches the end is no key", "<a><b", {{"<a>", 0, 0}, {"<b", 0, none}}},
         {"a TAB or a space ends the run", "<a\tx><a x>", {{"<a\t", 0, 0}, {"<a ", 0, 5}, {"<a>", 0, none}}},
+        {"so does a line break", "<a\nx><a\rx>", {{"<a\n", 0, 0}, {"<a\r", 0, 5}, {"<a\nx>", 0, none}}},
         {"keys do not overlap", "<<a>>", {{"<a>", 0, 1}, {"<<a>", 0, none}}},
         {"the longest key is indexed, a longer one is not",
          "<" + long_name + "><" + long_name + "n>",
@@ -48,13 +49,17 @@ TEST(TagIndex, FindsEachKeyFromAPosition) {
           {"<a>", 13, 15}, {"<b>", 0, 9}}},
         {"an empty text", "", {{"<a>", 0, none}}},
     };
-    for (const index_case& c : cases) {
-        tag_index index;
-        index.build(c.text.data(), c.text.size());
-        for (const lookup& l : c.lookups) {
-            const std::uint32_t id = index.find(l.key.data(), l.key.size());
-            const std::int64_t found = id == tag_index::none ? none : position(index.first_from(id, l.from));
-            EXPECT_EQ(found, l.expected) << c.name << ": " << l.key.substr(0, 20) << " from " << l.from;
+    // Read in one chunk or in several, which split keys and their runs.
+    for (const std::size_t chunks : {1, 2, 3, 7}) {
+        for (const index_case& c : cases) {
+            tag_index index;
+            index.build(c.text.data(), c.text.size(), chunks);
+            for (const lookup& l : c.lookups) {
+                const std::uint32_t id = index.find(l.key.data(), l.key.size());
+                const std::int64_t found = id == tag_index::none ? none : position(index.first_from(id, l.from));
+                EXPECT_EQ(found, l.expected) << c.name << ": " << l.key.substr(0, 20) << " from " << l.from << ", "
+                                             << chunks << " chunks";
+            }
         }
     }
 }
@@ -86,7 +91,7 @@ TEST(TagIndex, MatchesStartAndClosingKeysAsBrackets) {
     };
     for (const match_case& c : cases) {
         tag_index index;
-        index.build(c.text.data(), c.text.size());
+        index.build(c.text.data(), c.text.size(), 2);
         const std::uint32_t start = index.find(c.start_key, std::char_traits<char>::length(c.start_key));
         const std::uint32_t close = index.find(c.close_key, std::char_traits<char>::length(c.close_key));
         ASSERT_NE(start, tag_index::none) << c.name;
@@ -104,7 +109,7 @@ TEST(TagIndex, TheFormOfAKey) {
     } cases[] = {
         {"<a>", true},   {"</a>", true},  {"<b/>", true},  {"<a ", false}, {"<a", false},
         {"<>", true},    {"<", false},    {"", false},     {"a>", false},  {"<a b>", false},
-        {"<a<b>", false}, {"<a\t>", false}, {"<" + std::string(509, 'n') + ">", true},
+        {"<a<b>", false}, {"<a\t>", false}, {"<a\n>", false}, {"<" + std::string(509, 'n') + ">", true},
         {"<" + std::string(510, 'n') + ">", false},
     };
     for (const auto& c : cases) EXPECT_EQ(tag_index::is_key(c.text), c.key) << c.text.substr(0, 20);

@@ -14,14 +14,17 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/w1250.h"
 #include "tests/support/test_support.h"
+#include "tests/viewer_win32/tree_description.h"
 #include "viewer/window_settings.h"
 #include "viewer/win32/main_dialog.h"
+#include "viewer/win32/outline_tree.h"
 #include "viewer/win32/pick_file.h"
-#include "viewer/win32/tree_view_outline.h"
+#include "tests/viewer_win32/tree_view_outline.h"
 
 namespace velkor::win32 {
 namespace {
@@ -38,10 +41,7 @@ constexpr char catalog_xml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </katalógus>
 )";
 
-// Each node: its text (in UTF-8 here, for reading), image and selected image,
-// the has-children flag, and whether it is expanded. (Only nodes with child
-// items say: a node flagged as having children but given none is expanded
-// or not depending on the control's version.)
+// Each node as tests/viewer_win32/tree_description.h reads it.
 constexpr char catalog_outline[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?> 0/0 +\n"
     "<katalógus> 0/0 + expanded\n"
@@ -50,29 +50,6 @@ constexpr char catalog_outline[] =
     "    <ár> : 1200 1/1\n"
     "  <tétel id=\"2\"> 0/0 + expanded\n"
     "    <név> : Fűrész 1/1\n";
-
-HTREEITEM next_item(HWND tree, HTREEITEM item, WPARAM direction) {
-    return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, direction, reinterpret_cast<LPARAM>(item)));
-}
-
-// The outline as the control holds it, read with the control's own messages.
-void describe(HWND tree, HTREEITEM item, int depth, std::string& out) {
-    for (; item; item = next_item(tree, item, TVGN_NEXT)) {
-        char text[1024] = "";
-        TVITEMA info{};
-        info.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN | TVIF_STATE;
-        info.stateMask = TVIS_EXPANDED;
-        info.hItem = item;
-        info.pszText = text;
-        info.cchTextMax = sizeof text;
-        SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&info));
-        const HTREEITEM child = next_item(tree, item, TVGN_CHILD);
-        out += std::string(2 * depth, ' ') + platform::ansi_to_utf8(text) + " " + std::to_string(info.iImage) + "/" +
-               std::to_string(info.iSelectedImage) + (info.cChildren ? " +" : "") +
-               (child && (info.state & TVIS_EXPANDED) ? " expanded" : "") + "\n";
-        describe(tree, child, depth + 1, out);
-    }
-}
 
 std::string window_text(HWND window) {
     char text[1024] = "";
@@ -145,11 +122,7 @@ protected:
     HWND control(int id) const { return GetDlgItem(dialog_, id); }
     HWND tree() const { return control(id_tree); }
 
-    std::string outline() const {
-        std::string out;
-        describe(tree(), next_item(tree(), nullptr, TVGN_ROOT), 0, out);
-        return out;
-    }
+    std::string outline() const { return describe_tree(tree()); }
 
     void press(int id) {
         SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control(id)));
@@ -216,7 +189,7 @@ TEST_F(main_dialog_test, TemplateGivesTheControlsTextsPlacesAndStyles) {
         LONG style;
     };
     const expected_control controls[] = {
-        {id_tree, "SysTreeView32", "", {0, 0, 500, 278}, 0x50810007},
+        {id_tree, outline_tree_class, "", {0, 0, 500, 278}, 0x50810007},
         {id_search_text, "Edit", "", {2, 280, 142, 292}, 0x50810000},
         {id_node_text, "Edit", "", {144, 280, 284, 292}, 0x50810880},
         {id_search, "Button", "&Keres", {286, 280, 356, 292}, 0x50010301},
@@ -427,18 +400,25 @@ TEST_F(main_dialog_test, CloseButtonAndCloseBoxEndTheDialog) {
 }
 
 TEST_F(main_dialog_test, SelectionShowsAtMost509CharactersOfTheNodeText) {
-    create("");
-    tree_view_outline outline(tree());
-    for (const std::size_t length : {std::size_t{1}, std::size_t{508}, std::size_t{509}, std::size_t{510},
-                                     std::size_t{600}}) {
-        SCOPED_TRACE(length);
-        std::string text(length, 'x');
-        text[0] = '<';
-        const NodeHandle node = outline.insert_node(NodeHandle(), text.c_str(), 1, 1, false);
-        ASSERT_TRUE(node);
-        SendMessageA(tree(), TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(node.value()));
+    // Self-closing elements, whose node lines are their tags as written (a
+    // tag longer than 511 characters is cut to that).
+    std::string xml = "<?xml version=\"1.0\"?>\n<r>\n<a/>\n";
+    const std::size_t lengths[] = {508, 509, 510, 600};
+    for (const std::size_t length : lengths) xml += "<a b=\"" + std::string(length - 9, 'v') + "\"/>\n";
+    xml += "</r>\n";
+    const std::string path = scratch_.file("long.xml");
+    test::write_file(path, xml);
+    create(path);
+    const HTREEITEM root = next_item(tree(), next_item(tree(), nullptr, TVGN_ROOT), TVGN_NEXT);
+    std::size_t shown = 0;
+    for (HTREEITEM item = next_item(tree(), root, TVGN_CHILD); item; item = next_item(tree(), item, TVGN_NEXT), ++shown) {
+        SendMessageA(tree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+        const std::string text = selected();
+        SCOPED_TRACE(text.size());
+        EXPECT_EQ(text.size(), shown == 0 ? 4 : std::min<std::size_t>(lengths[shown - 1], 511));
         EXPECT_EQ(node_field(), text.substr(0, 509));
     }
+    EXPECT_EQ(shown, 5u);
 }
 
 TEST_F(main_dialog_test, OpenAsksForAnXmlFileAndShowsIt) {
@@ -473,6 +453,32 @@ TEST_F(main_dialog_test, OpenAsksForAnXmlFileAndShowsIt) {
     open_call.answer.clear();
     press(id_open);
     EXPECT_EQ(open_call.initial_folder, catalog_);
+}
+
+// The tree's item count at every paint of it.
+std::vector<LRESULT> counts_painted;
+WNDPROC tree_proc = nullptr;
+LRESULT CALLBACK counting_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_PAINT) counts_painted.push_back(CallWindowProcA(tree_proc, window, TVM_GETCOUNT, 0, 0));
+    return CallWindowProcA(tree_proc, window, message, wparam, lparam);
+}
+
+TEST_F(main_dialog_test, ABigDocumentsFirstRowsAreDrawnWhileItIsBuilt) {
+    std::string xml = "<?xml version=\"1.0\"?>\n<r>\n";
+    for (int i = 0; i < 3000; ++i) xml += "<a>" + std::to_string(i) + "</a>\n";
+    test::write_file(scratch_.file("big.xml"), xml + "</r>\n");
+    create("");
+    UpdateWindow(dialog_);
+    counts_painted.clear();
+    tree_proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(tree(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(counting_proc)));
+    open_call.answer = scratch_.file("big.xml");
+    press(id_open);
+    SetWindowLongPtrA(tree(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(tree_proc));
+    ASSERT_FALSE(counts_painted.empty());
+    EXPECT_GT(counts_painted.front(), 2);
+    EXPECT_LT(counts_painted.front(), 3002);
+    EXPECT_EQ(SendMessageA(tree(), TVM_GETCOUNT, 0, 0), 3002);
 }
 
 TEST_F(main_dialog_test, CancelledOpenChangesNothing) {

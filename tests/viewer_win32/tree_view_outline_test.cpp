@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/win32/tree_view_outline.h"
+#include "tests/viewer_win32/tree_view_outline.h"
 
 namespace velkor::win32 {
 namespace {

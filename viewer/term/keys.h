@@ -9,6 +9,7 @@ enum class key {
     up, down, left, right, home, end, page_up, page_down,
     enter, tab, back_tab, backspace, del, escape,
     f3, shift_f3,  // find the next and the previous match
+    shift_left, shift_right,
 };
 
 struct key_event {

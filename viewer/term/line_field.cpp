@@ -57,6 +57,15 @@ bool line_field::handle_key(const key_event& event) {
     return true;
 }
 
+void line_field::scroll_view(int columns, std::size_t width) {
+    width = std::max<std::size_t>(width, 1);
+    // The caret after the last character keeps a column, as in first_shown.
+    const std::size_t last = text_.size() >= width ? text_.size() - width + 1 : 0;
+    const auto wanted = static_cast<long long>(scroll_) + columns;
+    scroll_ = static_cast<std::size_t>(std::clamp<long long>(wanted, 0, static_cast<long long>(last)));
+    caret_ = std::clamp(caret_, scroll_, std::min(scroll_ + width - 1, text_.size()));
+}
+
 std::size_t line_field::first_shown(std::size_t width) {
     width = std::max<std::size_t>(width, 1);
     if (caret_ < scroll_) scroll_ = caret_;

@@ -28,6 +28,10 @@ public:
     // The first character shown in a field `width` columns wide, scrolled
     // so that the caret is visible.
     std::size_t first_shown(std::size_t width);
+    // Moves the shown part sideways by `columns` (left when negative), as
+    // far as the text goes; the caret comes along where it would leave the
+    // view, so that the field stays where it was moved to.
+    void scroll_view(int columns, std::size_t width);
 
 private:
     std::string text_;

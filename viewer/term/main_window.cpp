@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/w1250.h"
 #include "text/hun_case.h"
+#include "viewer/node_path.h"
 
 namespace velkor::term {
 
@@ -73,6 +74,13 @@ std::string main_window::pick_document(const char* initial_folder, const picker_
     return pick_file_ ? pick_file_(initial_folder, settings) : std::string();
 }
 
+// The rows of a document that is still being built, on the screen.
+bool main_window::show_first_screen() {
+    outline_replaced();
+    if (on_loading_) on_loading_();
+    return tree_.rows().row_count() >= static_cast<std::uint32_t>(tree_.height());
+}
+
 void main_window::outline_replaced() {
     tree_.reset(outline_);
     node_field_.set_text("");
@@ -107,6 +115,22 @@ void main_window::click_tree(int screen_row, int column, bool double_click) {
     set_focus(control::tree, false);
 }
 
+void main_window::scroll_node_text(int steps) {
+    const int width = std::max(node_field_width_, 1);
+    node_field_.scroll_view(steps * std::max(width / 2, 1), std::size_t(width));
+}
+
+bool main_window::copy_key(const key_event& event) {
+    if (event.code != key::character || (event.ch != 'c' && event.ch != 'p')) return false;
+    const NodeHandle node = selected_node();
+    if (node.is_null() || !copy_) return true;
+    if (event.ch == 'c')
+        copy_(std::string(outline_.text(std::size_t(outline_.index_of(node)))));
+    else
+        copy_(element_path(outline_, node));
+    return true;
+}
+
 bool main_window::handle_shortcut(char letter) {
     char upper[2] = {letter, '\0'};
     platform::ansi_upper(upper);
@@ -136,6 +160,8 @@ void main_window::handle_key(const key_event& event) {
     // Wherever the focus is, as the dialog's accelerators.
     case key::f3: model_.run(viewer_command::find_next); return;
     case key::shift_f3: model_.run(viewer_command::find_previous); return;
+    case key::shift_left: scroll_node_text(-1); return;
+    case key::shift_right: scroll_node_text(1); return;
     case key::enter:
         // A focused button takes Enter; elsewhere it is the default button's.
         press(on_button ? focus_ : control::search_button);
@@ -144,7 +170,7 @@ void main_window::handle_key(const key_event& event) {
     }
     switch (focus_) {
     case control::tree:
-        if (tree_.handle_key(event)) tree_selection_changed();
+        if (!copy_key(event) && tree_.handle_key(event)) tree_selection_changed();
         break;
     case control::search_text: search_field_.handle_key(event); break;
     case control::node_text: node_field_.handle_key(event); break;

@@ -12,6 +12,7 @@
 
 #include "viewer/main_window_model.h"
 #include "viewer/memory_outline.h"
+#include "viewer/first_screen_sink.h"
 #include "viewer/term/keys.h"
 #include "viewer/term/line_field.h"
 #include "viewer/term/tree_control.h"
@@ -43,8 +44,18 @@ public:
     // '"' is removed and the rest, when not empty, is opened.
     void start(std::string command_line);
     // Called after the caption shows a new path and before it loads, so that
-    // the screen can show it while a big document is read.
+    // the screen can show it while a big document is read, and again while it
+    // is built, until its first screen of rows is there.
     void on_loading(std::function<void()> hook) { on_loading_ = std::move(hook); }
+    // Where the copy keys of the tree put a text (Windows-1250): 'c' the
+    // selected node's text, 'p' its path of element names.
+    void on_copy(std::function<void(const std::string&)> copy) { copy_ = std::move(copy); }
+    // The node-text field's width on the screen, which Shift+Left and
+    // Shift+Right, and the wheel over it, scroll by half of.
+    void set_node_field_width(int columns) { node_field_width_ = columns; }
+    // Moves the node-text field's view by half its width, steps times
+    // (left when negative).
+    void scroll_node_text(int steps);
 
     void handle_key(const key_event& event);
     void set_focus(control target, bool by_keyboard);
@@ -70,9 +81,11 @@ public:
 
 private:
     bool handle_shortcut(char letter);
+    // The tree's own letters: the copy keys. False for any other key.
+    bool copy_key(const key_event& event);
 
     // The window's parts as the model sees them.
-    OutlineSink& outline_sink() override { return outline_; }
+    OutlineSink& outline_sink() override { return building_; }
     const OutlineView& outline_view() override { return outline_; }
     void show_caption(const char* text) override;
     void read_search_text(char* buffer, int capacity) override;
@@ -82,9 +95,12 @@ private:
     std::string pick_document(const char* initial_folder, const picker_settings& settings) override;
     void end() override { closed_ = true; }
     void outline_replaced() override;
+    bool show_first_screen();
 
     file_picker pick_file_;
     std::function<void()> on_loading_;
+    std::function<void(const std::string&)> copy_;
+    int node_field_width_ = 1;
     memory_outline outline_;
     tree_control tree_;
     line_field search_field_{search_field_limit, false};
@@ -93,6 +109,7 @@ private:
     control focus_ = control::tree;
     bool closed_ = false;
     main_window_model model_{*this, "/"};
+    first_screen_sink building_{outline_, [this] { return show_first_screen(); }};
 };
 
 }  // namespace velkor::term

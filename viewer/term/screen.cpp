@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clipboard.h"
+#include "platform/codepage.h"
 #include "platform/terminal.h"
 #include "viewer/term/curses_api.h"
 #include "viewer/term/file_picker.h"
@@ -96,6 +98,7 @@ void draw_window(const painter& screen, main_window& window) {
     }
     tree_control& tree = window.tree();
     tree.set_size(layout.tree_width, layout.tree_height);
+    window.set_node_field_width(layout.node_text.width);
 
     screen.put(0, 0, COLS, " " + window.caption(), caption_text);
     screen.put(0, layout.close_box.x, layout.close_box.width, L"[X]", caption_text);
@@ -147,6 +150,7 @@ public:
             draw_window(painter_, window_);
             refresh();
         });
+        window_.on_copy([](const std::string& text) { copy(text); });
     }
 
     int run(const std::string& command_line) {
@@ -178,6 +182,16 @@ public:
     }
 
 private:
+    // To the terminal's clipboard (a terminal or tmux that takes OSC 52),
+    // and to the desktop's through its clipboard program when there is one.
+    static void copy(const std::string& ansi) {
+        const std::string utf8 = platform::ansi_to_utf8(ansi);
+        const std::string request = clipboard_sequence(utf8);
+        std::fwrite(request.data(), 1, request.size(), stdout);
+        std::fflush(stdout);
+        platform::copy_to_clipboard(utf8);
+    }
+
     std::string pick_file(const std::string& last_path, const picker_settings& settings) {
         file_picker picker(settings.title, {settings.filters.begin(), settings.filters.end()}, last_path);
         bool dirty = true;
@@ -214,6 +228,10 @@ private:
         const bool in_tree = click.y >= layout.tree_top && click.y < layout.tree_top + layout.tree_height && click.x < layout.tree_width;
         if (in_tree && (click.bstate & wheel_up)) return window_.tree().scroll(-3);
         if (in_tree && wheel_down && (click.bstate & wheel_down)) return window_.tree().scroll(3);
+        // The wheel over the node-text field moves its text sideways.
+        const bool on_node_text = click.y == layout.bottom_row && layout.node_text.holds(click.x);
+        if (on_node_text && (click.bstate & wheel_up)) return window_.scroll_node_text(-1);
+        if (on_node_text && wheel_down && (click.bstate & wheel_down)) return window_.scroll_node_text(1);
         if (!(click.bstate & left_press)) return;
         if (click.y == 0 && layout.close_box.holds(click.x)) return window_.press(control::close_button);
         if (in_tree) return window_.click_tree(click.y - layout.tree_top, click.x, in.double_click);

@@ -2,6 +2,9 @@
 
 #include "platform/codepage.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace velkor::term {
 namespace {
 
@@ -58,6 +61,20 @@ std::string wide_to_ansi(std::wstring_view text) {
     std::string out;
     out.reserve(text.size());
     for (const wchar_t c : text) out += wide_to_ansi(c);
+    return out;
+}
+
+std::string clipboard_sequence(std::string_view utf8) {
+    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out = "\x1b]52;c;";
+    for (std::size_t i = 0; i < utf8.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, utf8.size() - i);
+        std::uint32_t group = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            group = group << 8 | (k < n ? static_cast<unsigned char>(utf8[i + k]) : 0u);
+        for (std::size_t k = 0; k < 4; ++k) out += k <= n ? digits[group >> (18 - 6 * k) & 0x3F] : '=';
+    }
+    out += '\a';
     return out;
 }
 

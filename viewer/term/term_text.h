@@ -19,6 +19,10 @@ char wide_to_ansi(wchar_t c);
 // well-formed sequence becomes U+FFFD.
 std::wstring utf8_to_wide(std::string_view bytes);
 
+// The terminal's request to put UTF-8 text on the clipboard (OSC 52): the
+// escape sequence with the text in base64.
+std::string clipboard_sequence(std::string_view utf8);
+
 // A character as it may go to the screen: control characters, which would
 // move the cursor or start an escape sequence, become spaces.
 wchar_t printable(wchar_t c);

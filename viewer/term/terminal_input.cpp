@@ -68,6 +68,8 @@ input reader::function_key(int code) {
     // Shift+F3 comes as the fifteenth function key on xterm-like terminals.
     case KEY_F(3): in.key.code = key::f3; break;
     case KEY_F(15): in.key.code = key::shift_f3; break;
+    case KEY_SLEFT: in.key.code = key::shift_left; break;
+    case KEY_SRIGHT: in.key.code = key::shift_right; break;
     case KEY_RESIZE: in.what = input::resize; break;
     case KEY_MOUSE:
         if (getmouse(&in.click) != OK) return input{};

@@ -1,15 +1,19 @@
-// The tree-view control of the window without the screen: selection,
-// scrolling and the keyboard and mouse behaviour of a tree view with
-// buttons, lines and lines at the root. Every operation costs a walk along
-// one parent chain or a screenful of rows, never a walk of all nodes.
+// The tree-view control of the terminal window without the screen: the
+// rows, the selection and the keys of the viewer's tree (tree_navigation),
+// measured across in terminal columns, with the view scrolled sideways to a
+// deep selection.
 #pragma once
 #include <cstdint>
 
 #include "viewer/memory_outline.h"
 #include "viewer/term/keys.h"
-#include "viewer/term/visible_tree.h"
+#include "viewer/tree_navigation.h"
 
 namespace velkor::term {
+
+using velkor::no_node;
+using velkor::node_id;
+using velkor::visible_tree;
 
 class tree_control {
 public:
@@ -22,35 +26,35 @@ public:
     void reset(const memory_outline& outline);
     void set_size(int width, int height);
 
-    const visible_tree& rows() const { return rows_; }
-    node_id selected() const { return selected_; }
-    node_id top() const { return top_; }
-    std::uint32_t top_row() const { return top_ == no_node ? 0 : rows_.row_of(top_); }
-    int height() const { return height_; }
+    const visible_tree& rows() const { return tree_.rows(); }
+    node_id selected() const { return tree_.selected(); }
+    node_id top() const { return tree_.top(); }
+    std::uint32_t top_row() const { return tree_.top_row(); }
+    int height() const { return tree_.height(); }
     int horizontal_scroll() const { return hscroll_; }
 
     // Each returns true when the selection changed (the window then shows
     // the new node's text).
     bool select(node_id node);  // reveals the node and scrolls it into view
     bool focus_gained();        // selects the first visible node if none is
+    // Arrows, Home, End, the page keys, Backspace (to the parent), '+' and
+    // '-' (as Right and Left), '*' (expand the whole subtree) and '/'
+    // (collapse everything back to the top level).
     bool handle_key(const key_event& event);
     // A click on a screen row of the tree (0 = the top row); a click on the
     // button glyph, or a double click, expands or collapses.
     bool click(int screen_row, int column, bool double_click);
 
     void scroll(int rows);  // the wheel: moves the view, not the selection
-    void set_expanded(node_id node, bool expanded);
+    void set_expanded(node_id node, bool expanded) { tree_.set_expanded(node, expanded); }
 
 private:
-    bool move_to(node_id node);
-    void ensure_visible(node_id node);
-    void clamp_top();
+    // Keeps the picture and the start of the selected node's text on
+    // screen, as a tree view scrolls sideways to a deep item.
+    bool follow(bool changed);
 
-    visible_tree rows_;
-    node_id selected_ = no_node;
-    node_id top_ = no_node;
+    tree_navigation tree_;
     int width_ = 80;
-    int height_ = 1;
     int hscroll_ = 0;
 };
 

@@ -8,12 +8,15 @@
 
 #include "viewer/win32/main_dialog.h"
 
+#include <cstring>
 #include <optional>
 #include <string>
 
+#include "viewer/first_screen_sink.h"
 #include "viewer/main_window_model.h"
+#include "viewer/memory_outline.h"
 #include "viewer/win32/pick_file.h"
-#include "viewer/win32/tree_view_outline.h"
+#include "viewer/win32/outline_tree.h"
 
 namespace velkor::win32 {
 namespace {
@@ -41,21 +44,21 @@ class dialog_parts final : public main_window_model::window {
 public:
     explicit dialog_parts(HWND dialog) : dialog_(dialog), tree_(GetDlgItem(dialog, id_tree)) {}
 
-    OutlineSink& outline_sink() override { return tree_; }
-    const OutlineView& outline_view() override { return tree_; }
+    // The builder fills the tree's own outline, and the search reads it.
+    OutlineSink& outline_sink() override { return building_; }
+    const OutlineView& outline_view() override { return outline_tree_outline(tree_); }
+    void outline_replaced() override { outline_tree_replaced(tree_); }
     void show_caption(const char* text) override { SetWindowTextA(dialog_, text); }
     void read_search_text(char* buffer, int capacity) override {
         GetDlgItemTextA(dialog_, id_search_text, buffer, capacity);
     }
     // The selection's notification fills the node-text field.
     void select_found(NodeHandle node) override {
-        const HWND tree = GetDlgItem(dialog_, id_tree);
-        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item_of(node)));
-        SetFocus(tree);
+        SendMessageA(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item_of(node)));
+        SetFocus(tree_);
     }
     NodeHandle selected_node() override {
-        const LRESULT item = SendDlgItemMessageA(dialog_, id_tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
-        return NodeHandle(static_cast<std::uintptr_t>(item));
+        return NodeHandle(static_cast<std::uintptr_t>(SendMessageA(tree_, TVM_GETNEXTITEM, TVGN_CARET, 0)));
     }
     void show_node_text(const char* text) override { SetDlgItemTextA(dialog_, id_node_text, text); }
     std::string pick_document(const char* initial_folder, const picker_settings& settings) override {
@@ -64,8 +67,24 @@ public:
     void end() override { EndDialog(dialog_, 0); }
 
 private:
+    // The rows of a document that is still being built, on the screen: true
+    // once they fill the tree. The dialog of the command line's document is
+    // shown here, before its initialisation ends, and with its caption set.
+    bool show_first_screen() {
+        if (!IsWindowVisible(dialog_)) ShowWindow(dialog_, SW_SHOW);
+        outline_tree_replaced(tree_);
+        RedrawWindow(dialog_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RECT client, last{};
+        GetClientRect(tree_, &client);
+        const auto item = SendMessageA(tree_, TVM_GETNEXTITEM, TVGN_LASTVISIBLE, 0);
+        std::memcpy(&last, &item, sizeof item);
+        return item && SendMessageA(tree_, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&last)) &&
+               last.bottom >= client.bottom;
+    }
+
     HWND dialog_;
-    tree_view_outline tree_;
+    HWND tree_;
+    first_screen_sink building_{outline_tree_sink(tree_), [this] { return show_first_screen(); }};
 };
 
 // The window's state, from WM_INITDIALOG until the program ends.
@@ -289,11 +308,13 @@ INT_PTR CALLBACK main_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPAR
     return 0;
 }
 
-// The tree-view class must be registered before the template is created.
+// The template's classes must be registered before it is created: the tree
+// is ours, the buttons and fields the common controls' (with visual styles).
 void prepare(HINSTANCE module) {
     instance = module;
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    register_outline_tree(module);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-#include "viewer/term/visible_tree.h"
+#include "viewer/visible_tree.h"
 
+#include <algorithm>
 #include <bit>
 
-namespace velkor::term {
+namespace velkor {
 
 void visible_tree::reset(const memory_outline& outline) {
     const auto n = static_cast<std::uint32_t>(outline.size());
@@ -34,13 +35,15 @@ void visible_tree::reset(const memory_outline& outline) {
 
     // Row counts bottom-up: a child's index is above its parent's.
     for (node_id i = n; i-- > 0;) below_[parent_[i]] += rows_of(i);
-    for (std::uint32_t slot = 0; slot < n; ++slot) fenwick_[slot] = rows_of(children_[slot]);
-    for (node_id p = 0; p <= n; ++p) {
-        const std::uint32_t base = begin_[p], k = child_count(p);  // 1-based: tree[i] at base + i - 1
-        for (std::uint32_t i = 1; i <= k; ++i) {
-            const std::uint32_t j = i + (i & (0u - i));
-            if (j <= k) fenwick_[base + j - 1] += fenwick_[base + i - 1];
-        }
+    for (node_id p = 0; p <= n; ++p) build_fenwick(p);
+}
+
+void visible_tree::build_fenwick(node_id node) {
+    const std::uint32_t base = begin_[node], k = child_count(node);  // 1-based: tree[i] at base + i - 1
+    for (std::uint32_t i = 0; i < k; ++i) fenwick_[base + i] = rows_of(children_[base + i]);
+    for (std::uint32_t i = 1; i <= k; ++i) {
+        const std::uint32_t j = i + (i & (0u - i));
+        if (j <= k) fenwick_[base + j - 1] += fenwick_[base + i - 1];
     }
 }
 
@@ -100,6 +103,15 @@ bool visible_tree::is_ancestor(node_id ancestor, node_id node) const {
 
 std::uint32_t visible_tree::depth(node_id node) const { return depth_[node]; }
 
+node_id visible_tree::next_sibling(node_id node) const {
+    const node_id p = parent_[node];
+    return position_[node] + 1 < child_count(p) ? children_[begin_[p] + position_[node] + 1] : no_node;
+}
+
+node_id visible_tree::previous_sibling(node_id node) const {
+    return position_[node] > 0 ? children_[begin_[parent_[node]] + position_[node] - 1] : no_node;
+}
+
 node_id visible_tree::next_visible(node_id node) const {
     if (expanded_[node] && has_children(node)) return children_[begin_[node]];
     for (; node != root(); node = parent_[node]) {
@@ -155,4 +167,42 @@ void visible_tree::reveal(node_id node) {
     }
 }
 
-}  // namespace velkor::term
+}  // namespace velkor
+
+namespace velkor {
+
+void visible_tree::expand_subtree(node_id node) {
+    if (!has_children(node)) return;
+    const std::int64_t before = rows_of(node);
+    // The subtree in pre-order; taken backwards, every node comes after its
+    // children, so its row count is made from theirs.
+    std::vector<node_id> subtree;
+    std::vector<node_id> stack{node};
+    while (!stack.empty()) {
+        const node_id n = stack.back();
+        stack.pop_back();
+        subtree.push_back(n);
+        for (std::uint32_t slot = begin_[n]; slot < begin_[n + 1]; ++slot) stack.push_back(children_[slot]);
+    }
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        const node_id n = *it;
+        if (!has_children(n)) continue;
+        expanded_[n] = 1;
+        std::uint32_t rows = 0;
+        for (std::uint32_t slot = begin_[n]; slot < begin_[n + 1]; ++slot) rows += rows_of(children_[slot]);
+        below_[n] = rows;
+        build_fenwick(n);
+    }
+    propagate(node, std::int64_t(rows_of(node)) - before);
+}
+
+void visible_tree::collapse_all() {
+    const node_id n = root();
+    std::fill(expanded_.begin(), expanded_.end(), std::uint8_t{0});
+    for (node_id p = 0; p <= n; ++p) {
+        below_[p] = child_count(p);
+        build_fenwick(p);
+    }
+}
+
+}  // namespace velkor

@@ -1,7 +1,9 @@
-// The outline in a tree-view control: the Windows form of the sink the
-// builder fills and of the view the search reads. It owns nothing; it only
-// sends the control its messages, so a copy can be made wherever one is
-// needed.
+// The outline in the system's tree-view control, one message per node: the
+// form the dialog's tree had before it became a control of its own
+// (viewer/win32/outline_tree.h), which under Wine took minutes for a big
+// document. The tests build a document both ways and compare what the two
+// controls answer, so the dialog shows the tree this one gives. It owns
+// nothing; it only sends the control its messages.
 #pragma once
 #include "viewer/outline_sink.h"
 

@@ -1,5 +1,5 @@
 // The visible rows against a plain pre-order walk, over random outlines and
-// random expanding, collapsing and revealing.
+// random expanding, collapsing and revealing, of one node or of many.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "viewer/memory_outline.h"
-#include "viewer/term/visible_tree.h"
+#include "viewer/visible_tree.h"
 
-namespace velkor::term {
+namespace velkor {
 namespace {
 
 // The rows as a tree view shows them, walked the slow way.
@@ -69,12 +69,24 @@ TEST(VisibleTree, RowsFollowEveryChangeOfExpansion) {
         expect_rows(outline, rows);
         for (int step = 0; step < 60; ++step) {
             const node_id node = node_id(random() % outline.size());
-            switch (random() % 3) {
-            case 0: rows.set_expanded(node, true); break;
-            case 1: rows.set_expanded(node, false); break;
-            case 2:
+            switch (random() % 10) {
+            case 0: case 1: case 2: rows.set_expanded(node, true); break;
+            case 3: case 4: case 5: rows.set_expanded(node, false); break;
+            case 6: case 7:
                 rows.reveal(node);
                 ASSERT_TRUE(rows.is_visible(node));
+                break;
+            case 8:
+                rows.expand_subtree(node);
+                for (node_id n = 0; n < outline.size(); ++n) {
+                    const bool below = n == node || rows.is_ancestor(node, n);
+                    ASSERT_TRUE(!below || !rows.has_children(n) || rows.is_expanded(n)) << n;
+                }
+                break;
+            case 9:
+                if (random() % 4) break;  // now and then: it leaves little to change
+                rows.collapse_all();
+                for (node_id n = 0; n < outline.size(); ++n) ASSERT_FALSE(rows.is_expanded(n));
                 break;
             }
             expect_rows(outline, rows);
@@ -99,6 +111,11 @@ TEST(VisibleTree, TakesTheBuildersExpansionAndFlatOutlines) {
     EXPECT_EQ(rows.node_at_row(4999), 4999u);
     EXPECT_TRUE(rows.is_last_sibling(5001));
     EXPECT_EQ(rows.depth(5001), 1u);
+    EXPECT_EQ(rows.next_sibling(2), 3u);
+    EXPECT_EQ(rows.previous_sibling(3), 2u);
+    EXPECT_EQ(rows.previous_sibling(2), no_node);
+    EXPECT_EQ(rows.next_sibling(5001), no_node);
+    EXPECT_EQ(rows.next_sibling(0), 1u);
 
     outline.clear_all();
     rows.reset(outline);
@@ -107,4 +124,4 @@ TEST(VisibleTree, TakesTheBuildersExpansionAndFlatOutlines) {
 }
 
 }  // namespace
-}  // namespace velkor::term
+}  // namespace velkor

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "viewer/win32/tree_view_outline.h"
+#include "tests/viewer_win32/tree_view_outline.h"
 
 #include <cstring>
 

@@ -15,7 +15,7 @@
 
 #include "viewer/memory_outline.h"
 
-namespace velkor::term {
+namespace velkor {
 
 using node_id = std::uint32_t;  // index in the memory_outline
 inline constexpr node_id no_node = 0xFFFFFFFFu;
@@ -40,6 +40,8 @@ public:
     bool is_expanded(node_id node) const { return expanded_[node] != 0; }
     bool is_last_sibling(node_id node) const { return position_[node] + 1 == child_count(parent_[node]); }
     node_id first_child(node_id node) const { return has_children(node) ? children_[begin_[node]] : no_node; }
+    node_id next_sibling(node_id node) const;
+    node_id previous_sibling(node_id node) const;
     bool is_ancestor(node_id ancestor, node_id node) const;
 
     // Pre-order neighbours among the visible rows (no_node past the ends).
@@ -49,6 +51,10 @@ public:
     void set_expanded(node_id node, bool expanded);
     // Expands every collapsed ancestor, so that the node becomes visible.
     void reveal(node_id node);
+    // Expands the node and every node below it: O(size of the subtree).
+    void expand_subtree(node_id node);
+    // Collapses every node: only the top level is left. O(nodes).
+    void collapse_all();
 
 private:
     node_id root() const { return static_cast<node_id>(parent_.size()); }
@@ -62,6 +68,8 @@ private:
     node_id child_holding(node_id node, std::uint32_t& row) const;
     // Tells the ancestors that the row count of `node` changed by delta.
     void propagate(node_id node, std::int64_t delta);
+    // The Fenwick tree of a node's children from their row counts.
+    void build_fenwick(node_id node);
 
     std::vector<node_id> parent_;          // root() for the top level
     std::vector<std::uint32_t> depth_;
@@ -73,4 +81,4 @@ private:
     std::vector<std::uint8_t> expanded_;
 };
 
-}  // namespace velkor::term
+}  // namespace velkor
