@@ -50,14 +50,14 @@ inline int bucket(int parent, int byte) {
 // A chain is searched by parent alone, so two children of one parent must
 // never share a bucket: keys that differ by d < 256 differ by d times the
 // factor modulo 2^32, which must be at least a bucket's width either way.
-constexpr bool children_of_a_parent_part() {
+constexpr bool siblings_never_share_a_bucket() {
     for (std::uint32_t d = 1; d < 256; ++d) {
         const std::uint32_t r = d * bucket_factor;
         if (std::min(r, 0u - r) < (1u << (32 - bucket_bits))) return false;
     }
     return true;
 }
-static_assert(children_of_a_parent_part());
+static_assert(siblings_never_share_a_bucket());
 
 inline std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
@@ -389,7 +389,9 @@ struct parser {
 
 }  // namespace
 
-compressor::compressor() : trie_(new (std::nothrow) match_trie) {
+// Zeroed once, so that no field is ever read before it was written (the
+// counts and child XORs of the roots are updated and never looked at).
+compressor::compressor() : trie_(new (std::nothrow) match_trie()) {
     if (!trie_) arc_raise("Kevés a memória."_w1250);
 }
 
