@@ -1,6 +1,7 @@
 #include "viewer/tag_index.h"
 
 #include "viewer/parallel_chunks.h"
+#include "viewer/prolog_scan.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,7 @@ constexpr auto key_stops = [] {
 }();
 
 bool stops_key(char c) { return key_stops[static_cast<unsigned char>(c)]; }
+bool is_white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -40,7 +42,13 @@ void for_each_key(const char* text, std::size_t length, std::size_t begin, std::
             continue;
         }
         const auto key_length = static_cast<std::size_t>(stop - key + 1);
-        if (key_length <= tag_index::longest_key)
+        // A tag that closes itself: "<b/>" at once, one with attributes
+        // after its '>' is found.
+        const bool opens_nothing =
+            key[1] != '/' && (*stop == '>' ? stop[-1] == '/'
+                                           : tag_index::self_closing(std::string_view(text, length),
+                                                                     static_cast<std::size_t>(key - text)));
+        if (key_length <= tag_index::longest_key && !opens_nothing)
             found(static_cast<std::uint32_t>(key - text), static_cast<std::uint32_t>(key_length));
         key = stop + 1;
     }
@@ -124,6 +132,31 @@ std::uint32_t tag_index::key_table::find(const char* text, const char* key, std:
     }
 }
 
+bool tag_index::self_closing(std::string_view text, std::size_t pos) {
+    if (pos + 1 >= text.size() || text[pos] != '<' || text[pos + 1] == '/') return false;
+    std::size_t i = pos + 1;
+    while (i < text.size() && text[i] != '>' && !is_white(text[i])) {
+        if (text[i] == '<') return false;
+        ++i;
+    }
+    // A quote whose closing quote no '<' comes before opens a value; once
+    // one of a kind has none, the next '<' ends the walk anyway.
+    bool unquoted[2] = {false, false};
+    while (i < text.size() && text[i] != '>') {
+        const char c = text[i];
+        if (c == '<') return false;
+        if ((c == '"' || c == '\'') && !unquoted[c == '\'']) {
+            const std::size_t close = closing_quote(text, i);
+            if (close != std::string_view::npos)
+                i = close;
+            else
+                unquoted[c == '\''] = true;
+        }
+        ++i;
+    }
+    return i < text.size() && text[i - 1] == '/';
+}
+
 bool tag_index::is_key(std::string_view text) {
     if (text.size() < 2 || text.size() > longest_key || text.front() != '<' || text.back() != '>') return false;
     for (std::size_t k = 1; k + 1 < text.size(); ++k)
@@ -137,42 +170,69 @@ std::uint32_t tag_index::first_from(std::uint32_t id, std::size_t pos) {
 }
 
 std::uint32_t tag_index::matching_close(std::uint32_t start_id, std::uint32_t close_id, std::size_t pos) {
-    const std::uint32_t* starts = positions_.data() + offsets_[start_id];
-    const std::size_t start_count = offsets_[start_id + 1] - offsets_[start_id];
-    const std::uint64_t pair = static_cast<std::uint64_t>(start_id) << 32 | close_id;
-    // Siblings ask about the same pair one after another.
-    if (last_match_ == nullptr || last_pair_ != pair) {
-        auto [it, inserted] = matches_.try_emplace(pair);
-        last_pair_ = pair;
-        last_match_ = &it->second;
-        if (inserted) match_pair(start_id, close_id, it->second);
-    }
-    const std::vector<std::uint32_t>& match = *last_match_;
     const std::size_t k = occurrence_from(start_id, pos);
-    return k < start_count && starts[k] == pos ? match[k] : none;
+    if (k >= offsets_[start_id + 1] - offsets_[start_id] || positions_[offsets_[start_id] + k] != pos) return none;
+    // Siblings ask about the same name one after another.
+    if (last_match_ == nullptr || last_close_ != close_id) {
+        auto [it, inserted] = matches_.try_emplace(close_id);
+        if (inserted) match_name(start_id, close_id, it->second);
+        last_close_ = close_id;
+        last_match_ = &it->second;
+    }
+    const name_matches& m = *last_match_;
+    for (std::size_t j = 0; j < m.start_ids.size(); ++j)
+        if (m.start_ids[j] == start_id) return m.match[j][k];
+    return none;
 }
 
-// One merge of the two lists of positions: a start is pushed, a closing key
-// matches the start pushed last; a closing key with nothing open matches
-// nothing.
-void tag_index::match_pair(std::uint32_t start_id, std::uint32_t close_id, std::vector<std::uint32_t>& match) const {
-    const std::uint32_t* starts = positions_.data() + offsets_[start_id];
-    const std::size_t start_count = offsets_[start_id + 1] - offsets_[start_id];
-    const std::uint32_t* closes = positions_.data() + offsets_[close_id];
-    const std::size_t close_count = offsets_[close_id + 1] - offsets_[close_id];
-    match.assign(start_count, none);
-    std::vector<std::uint32_t> open;
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (j < close_count && (i < start_count || !open.empty())) {
-        if (i < start_count && starts[i] < closes[j]) {
-            open.push_back(static_cast<std::uint32_t>(i++));
+// One merge of the lists of positions: the start keys of the name (the one
+// asked about, and the name with each other ending the text holds) and its
+// closing key. A start is pushed, a closing key matches the start pushed
+// last; a closing key with nothing open matches nothing.
+void tag_index::match_name(std::uint32_t start_id, std::uint32_t close_id, name_matches& out) const {
+    out.start_ids = {start_id};
+    const key_table::entry& e = keys_.keys()[close_id];
+    const std::string_view close_key(key_bytes_.data() + e.pos, e.length);
+    if (close_key.size() >= 3 && close_key.starts_with("</")) {
+        std::string start_key = "<" + std::string(close_key.substr(2, close_key.size() - 3)) + ' ';
+        for (const char end : {' ', '\t', '\r', '\n', '>'}) {
+            start_key.back() = end;
+            const std::uint32_t id = find(start_key.data(), start_key.size());
+            if (id != none && id != start_id) out.start_ids.push_back(id);
+        }
+    }
+    const std::size_t lists = out.start_ids.size();
+    out.match.assign(lists, {});
+    std::vector<const std::uint32_t*> next(lists);
+    std::vector<const std::uint32_t*> last(lists);
+    for (std::size_t j = 0; j < lists; ++j) {
+        const std::uint32_t id = out.start_ids[j];
+        next[j] = positions_.data() + offsets_[id];
+        last[j] = positions_.data() + offsets_[id + 1];
+        out.match[j].assign(offsets_[id + 1] - offsets_[id], none);
+    }
+    const std::uint32_t* close = positions_.data() + offsets_[close_id];
+    const std::uint32_t* const close_end = positions_.data() + offsets_[close_id + 1];
+    struct open_start {
+        std::uint32_t list;
+        std::uint32_t occurrence;
+    };
+    std::vector<open_start> open;
+    while (close < close_end) {
+        std::size_t first = lists;
+        for (std::size_t j = 0; j < lists; ++j)
+            if (next[j] < last[j] && (first == lists || *next[j] < *next[first])) first = j;
+        if (first == lists && open.empty()) break;
+        if (first < lists && *next[first] < *close) {
+            const auto occurrence = static_cast<std::uint32_t>(next[first] - (positions_.data() + offsets_[out.start_ids[first]]));
+            open.push_back({static_cast<std::uint32_t>(first), occurrence});
+            ++next[first];
         } else {
             if (!open.empty()) {
-                match[open.back()] = closes[j];
+                out.match[open.back().list][open.back().occurrence] = *close;
                 open.pop_back();
             }
-            ++j;
+            ++close;
         }
     }
 }
