@@ -164,15 +164,20 @@ public:
 
 private:
     void layout() {
+        // Line breaks and TABs that the layout pass drops; white space that
+        // it keeps (after a space, or after a comment), which the walk
+        // passes over before a start tag; odd ones.
         static const char* const layouts[] = {"\n", "\r\n", "\t", "\n  ", "\r", "\n\t\t", "\n\n",
-                                              " ",  "  ",   "> ", ">\t", "\n ", "\t "};
-        if (chance(40)) out_ += layouts[chance(80) ? below(7) : 7 + below(6)];
+                                              " ", " \n  ", "\t ", " \t", " <!-- c -->\n  ", " \r\n", "  ",
+                                              "> ", ">\t", "\n ", "\t ", " <?p?>", " <!-- a --><!-- b -->"};
+        if (chance(45)) out_ += layouts[chance(65) ? below(7) : chance(70) ? 7 + below(7) : 14 + below(6)];
     }
 
     void comment() {
         static const char* const comments[] = {"<!-- c -->", "<!---->", "<!-->",   "<!-- a --><!-- b -->",
                                                "<!-- x",     "-->",     "<!--<a>-->", "<!-- <b> -->\n",
-                                               "<!--->",     "--",      "<!-- -- -->"};
+                                               "<!--->",     "--",      "<!-- -- -->", "<?pi x?>", " <?pi?>",
+                                               " <![CDATA[x]]>", " </a>"};
         out_ += pick(comments);
     }
 
@@ -216,7 +221,8 @@ private:
         const bool root = root_;
         std::string n = !parent_name.empty() && chance(20) ? parent_name : name();
         const std::string a = root && chance(70) ? std::string() : attributes();
-        if (!root && chance(15)) {
+        // An element that closes itself, now and then the root too.
+        if (root ? chance(4) : chance(15)) {
             out_ += "<" + n + a + (chance(70) ? "/>" : " />");
             layout();
             return;
@@ -250,7 +256,8 @@ private:
     void soup() {
         static const char* const pieces[] = {"<a>", "</a>", "<a ",  "<a x=\"1\">", "<b/>", "</b/>", "<b>", "</b>",
                                              "x",   " ",    "\n",   "\t",          "<",    ">",     "/>",  "<!--",
-                                             "-->", "</",   "<a<b>", "</a</b>",     "x</b/>", "\xFF", "<a\t", "<<"};
+                                             "-->", "</",   "<a<b>", "</a</b>",     "x</b/>", "\xFF", "<a\t", "<<",
+                                             " <a>", "<a/>", "<a x/>", "<a\n/>", "\t<b>", "<a x='/>'>", "<a\r>", " <"};
         out_ += "<r>";
         for (std::size_t k = below(40); k > 0; --k) out_ += pick(pieces);
         out_ += "</r>";
