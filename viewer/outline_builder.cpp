@@ -235,7 +235,7 @@ public:
         const std::size_t first = find_first(pattern);
         if (first == npos || pattern != std::string_view(split_.close, split_.close_length)) return first == npos ? npos : first + pattern.size();
         const std::size_t matched = nested_end(0, text_.size());
-        return (matched < text_.size() ? matched : first) + pattern.size();
+        return (matched != npos && matched < text_.size() ? matched : first) + pattern.size();
     }
 
     // The first node inserted at the top level (null when its insertion
@@ -308,8 +308,8 @@ private:
             clear_content(current);
             return;
         }
-        if (!tag_index::self_closing(text_, pos) && find_close(pos, current.end) != npos) {
-            const std::size_t element_end = nested_end(pos, current.end);
+        const std::size_t element_end = closes_itself(pos, current.end) ? npos : nested_end(pos, current.end);
+        if (element_end != npos) {
             set_content(current, true, element_end, split_.close_length, pos + split_.source_length, element_end);
             // One whose count never came back to zero runs to the chunk's end.
             if (element_end == current.end) current.empty_element = false;
@@ -381,6 +381,14 @@ private:
         find_element(current, pos);
     }
 
+    // The tag that split_ holds at pos closes itself. Only one whose walk
+    // ended in "/>" can: any other '>' or a '<' before it says no.
+    bool closes_itself(std::size_t pos, std::size_t end) const {
+        const std::size_t gt = pos + split_.source_length - 1;
+        return split_.source_length >= 3 && gt < end && text_[gt] == '>' && text_[gt - 1] == '/' &&
+               tag_index::self_closing(text_, pos);
+    }
+
     std::size_t skip_white(std::size_t pos, std::size_t end) const {
         while (pos < end && is_white(text_[pos])) ++pos;
         return pos;
@@ -427,15 +435,9 @@ private:
     }
 
     // The first occurrence of the split's closing pattern from pos inside
-    // the chunk ending at end.
+    // the chunk ending at end (a regular tag's is looked up in nested_end).
     std::size_t find_close(std::size_t pos, std::size_t end) {
         const std::size_t length = split_.close_length;
-        if (indexed_ && split_.regular) {
-            // "</name>" is a key itself.
-            const std::uint32_t id = index_.find(split_.close, length);
-            const std::uint32_t at = id == tag_index::none ? tag_index::none : index_.first_from(id, pos);
-            return at != tag_index::none && at + length <= end ? at : npos;
-        }
         const std::string_view pattern(split_.close, length);
         // A pattern ends in a closing-tag key after its last "</" ("x</b/>"
         // after "<b/>x<b/>" ends in "</b/>"): its occurrences are those of
@@ -452,22 +454,27 @@ private:
         return npos;
     }
 
-    // Where the element at pos ends: walking from pos, one more for every
-    // start of a tag like its own that does not close itself, one less for
-    // every closing pattern; the end is where the count is back at zero, or
-    // the chunk's end. A tag like its own begins with its tag text as long
-    // as the pattern less one: '<', the name and the character after it,
-    // which may be any white space or '>' when its own is one of them.
+    // Where the element at pos ends, npos when its closing pattern does not
+    // occur in the chunk: walking from pos, one more for every start of a
+    // tag like its own that does not close itself, one less for every
+    // closing pattern; the end is where the count is back at zero, or the
+    // chunk's end. A tag like its own begins with its tag text as long as
+    // the pattern less one: '<', the name and the character after it, which
+    // may be any white space or '>' when its own is one of them.
     std::size_t nested_end(std::size_t pos, std::size_t end) {
         const std::size_t length = split_.close_length;
         if (indexed_ && split_.regular) {
+            // The tag's own start key, and from it the closing key: one
+            // lookup for the element.
             const std::uint32_t start_id = index_.find(split_.tag, split_.start_key_length);
-            const std::uint32_t close_id = index_.find(split_.close, length);
-            const std::uint32_t match = start_id == tag_index::none || close_id == tag_index::none
-                                            ? tag_index::none
-                                            : index_.matching_close(start_id, close_id, pos);
-            return match != tag_index::none && match + length <= end ? match : end;
+            const std::uint32_t close_id = start_id == tag_index::none ? tag_index::none : index_.closing_of(start_id);
+            if (close_id == tag_index::none) return npos;
+            const std::uint32_t match = index_.matching_close(start_id, close_id, pos);
+            if (match != tag_index::none && match + length <= end) return match;
+            const std::uint32_t first = index_.first_from(close_id, pos);
+            return first != tag_index::none && first + length <= end ? end : npos;
         }
+        if (find_close(pos, end) == npos) return npos;
         // A tag text shorter than the pattern less one matches only where the
         // chunk ends right after it (the comparison meets both NULs).
         const std::size_t start_length = std::min(length - 1, split_.tag_length);

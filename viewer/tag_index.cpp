@@ -17,7 +17,6 @@ constexpr auto key_stops = [] {
 }();
 
 bool stops_key(char c) { return key_stops[static_cast<unsigned char>(c)]; }
-bool is_white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -115,6 +114,15 @@ void tag_index::build(const char* text, std::size_t length, std::size_t chunks) 
         });
     });
     cursors_.assign(totals.size(), 0);
+    closing_.assign(totals.size(), none);
+    matches_.assign(totals.size(), {});
+    std::string close_key;
+    for (std::size_t id = 0; id < totals.size(); ++id) {
+        const key_table::entry& e = keys_.keys()[id];
+        const char* key = key_bytes_.data() + e.pos;
+        close_key.assign("</").append(key + 1, e.length - 2).push_back('>');
+        closing_[id] = find(close_key.data(), close_key.size());
+    }
 }
 
 std::uint32_t tag_index::find(const char* key, std::size_t length) const {
@@ -133,28 +141,43 @@ std::uint32_t tag_index::key_table::find(const char* text, const char* key, std:
 }
 
 bool tag_index::self_closing(std::string_view text, std::size_t pos) {
-    if (pos + 1 >= text.size() || text[pos] != '<' || text[pos + 1] == '/') return false;
-    std::size_t i = pos + 1;
-    while (i < text.size() && text[i] != '>' && !is_white(text[i])) {
-        if (text[i] == '<') return false;
-        ++i;
-    }
+    // Called for every start tag of attributes in the text, so it walks
+    // with tables: the name runs to white space, '>' or '<'; the attributes
+    // to '>', '<' or a quote.
+    static constexpr auto name_stops = [] {
+        std::array<bool, 256> stops{};
+        stops['<'] = stops['>'] = stops[' '] = stops['\t'] = stops['\r'] = stops['\n'] = true;
+        return stops;
+    }();
+    static constexpr auto attribute_stops = [] {
+        std::array<bool, 256> stops{};
+        stops['<'] = stops['>'] = stops['"'] = stops['\''] = true;
+        return stops;
+    }();
+    const char* p = text.data() + pos;
+    const char* const end = text.data() + text.size();
+    if (end - p < 2 || p[0] != '<' || p[1] == '/') return false;
+    ++p;
+    while (p < end && !name_stops[static_cast<unsigned char>(*p)]) ++p;
+    if (p == end || *p == '<') return false;
     // A quote whose closing quote no '<' comes before opens a value; once
     // one of a kind has none, the next '<' ends the walk anyway.
     bool unquoted[2] = {false, false};
-    while (i < text.size() && text[i] != '>') {
-        const char c = text[i];
-        if (c == '<') return false;
-        if ((c == '"' || c == '\'') && !unquoted[c == '\'']) {
-            const std::size_t close = closing_quote(text, i);
-            if (close != std::string_view::npos)
-                i = close;
-            else
-                unquoted[c == '\''] = true;
+    for (;;) {
+        while (p < end && !attribute_stops[static_cast<unsigned char>(*p)]) ++p;
+        if (p == end || *p == '<') return false;
+        if (*p == '>') return p[-1] == '/';
+        const char quote = *p;
+        if (!unquoted[quote == '\'']) {
+            const std::size_t close = closing_quote(text, static_cast<std::size_t>(p - text.data()));
+            if (close != std::string_view::npos) {
+                p = text.data() + close + 1;
+                continue;
+            }
+            unquoted[quote == '\''] = true;
         }
-        ++i;
+        ++p;
     }
-    return i < text.size() && text[i - 1] == '/';
 }
 
 bool tag_index::is_key(std::string_view text) {
@@ -172,25 +195,17 @@ std::uint32_t tag_index::first_from(std::uint32_t id, std::size_t pos) {
 std::uint32_t tag_index::matching_close(std::uint32_t start_id, std::uint32_t close_id, std::size_t pos) {
     const std::size_t k = occurrence_from(start_id, pos);
     if (k >= offsets_[start_id + 1] - offsets_[start_id] || positions_[offsets_[start_id] + k] != pos) return none;
-    // Siblings ask about the same name one after another.
-    if (last_match_ == nullptr || last_close_ != close_id) {
-        auto [it, inserted] = matches_.try_emplace(close_id);
-        if (inserted) match_name(start_id, close_id, it->second);
-        last_close_ = close_id;
-        last_match_ = &it->second;
-    }
-    const name_matches& m = *last_match_;
-    for (std::size_t j = 0; j < m.start_ids.size(); ++j)
-        if (m.start_ids[j] == start_id) return m.match[j][k];
-    return none;
+    // Every key occurs at least once: an empty list is one not matched yet.
+    if (matches_[start_id].empty()) match_name(start_id, close_id);
+    return matches_[start_id][k];
 }
 
 // One merge of the lists of positions: the start keys of the name (the one
 // asked about, and the name with each other ending the text holds) and its
 // closing key. A start is pushed, a closing key matches the start pushed
 // last; a closing key with nothing open matches nothing.
-void tag_index::match_name(std::uint32_t start_id, std::uint32_t close_id, name_matches& out) const {
-    out.start_ids = {start_id};
+void tag_index::match_name(std::uint32_t start_id, std::uint32_t close_id) {
+    std::vector<std::uint32_t> start_ids = {start_id};
     const key_table::entry& e = keys_.keys()[close_id];
     const std::string_view close_key(key_bytes_.data() + e.pos, e.length);
     if (close_key.size() >= 3 && close_key.starts_with("</")) {
@@ -198,18 +213,17 @@ void tag_index::match_name(std::uint32_t start_id, std::uint32_t close_id, name_
         for (const char end : {' ', '\t', '\r', '\n', '>'}) {
             start_key.back() = end;
             const std::uint32_t id = find(start_key.data(), start_key.size());
-            if (id != none && id != start_id) out.start_ids.push_back(id);
+            if (id != none && id != start_id) start_ids.push_back(id);
         }
     }
-    const std::size_t lists = out.start_ids.size();
-    out.match.assign(lists, {});
+    const std::size_t lists = start_ids.size();
     std::vector<const std::uint32_t*> next(lists);
     std::vector<const std::uint32_t*> last(lists);
     for (std::size_t j = 0; j < lists; ++j) {
-        const std::uint32_t id = out.start_ids[j];
+        const std::uint32_t id = start_ids[j];
         next[j] = positions_.data() + offsets_[id];
         last[j] = positions_.data() + offsets_[id + 1];
-        out.match[j].assign(offsets_[id + 1] - offsets_[id], none);
+        matches_[id].assign(offsets_[id + 1] - offsets_[id], none);
     }
     const std::uint32_t* close = positions_.data() + offsets_[close_id];
     const std::uint32_t* const close_end = positions_.data() + offsets_[close_id + 1];
@@ -224,12 +238,12 @@ void tag_index::match_name(std::uint32_t start_id, std::uint32_t close_id, name_
             if (next[j] < last[j] && (first == lists || *next[j] < *next[first])) first = j;
         if (first == lists && open.empty()) break;
         if (first < lists && *next[first] < *close) {
-            const auto occurrence = static_cast<std::uint32_t>(next[first] - (positions_.data() + offsets_[out.start_ids[first]]));
+            const auto occurrence = static_cast<std::uint32_t>(next[first] - (positions_.data() + offsets_[start_ids[first]]));
             open.push_back({static_cast<std::uint32_t>(first), occurrence});
             ++next[first];
         } else {
             if (!open.empty()) {
-                out.match[open.back().list][open.back().occurrence] = *close;
+                matches_[start_ids[open.back().list]][open.back().occurrence] = *close;
                 open.pop_back();
             }
             ++close;

@@ -13,7 +13,6 @@
 #include <limits>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace velkor {
@@ -56,6 +55,10 @@ public:
     // The occurrence after the one at pos.
     std::uint32_t next_after(std::uint32_t id, std::size_t pos) { return first_from(id, pos + 1); }
 
+    // The closing key of the name of a key: "</item>" for "<item " or
+    // "<item>"; none when the text holds none.
+    std::uint32_t closing_of(std::uint32_t start_id) const { return closing_[start_id]; }
+
     // The bracket matcher for the elements of one name. For the start key
     // occurring at pos ("<name" and the white space or '>' after the name)
     // and the name's closing key ("</name>"): the closing key where a count
@@ -90,26 +93,19 @@ private:
         std::vector<entry> keys_;
     };
 
-    // The matches of one name's start keys: per start key its id and, for
-    // each of its occurrences, the closing key it matches.
-    struct name_matches {
-        std::vector<std::uint32_t> start_ids;
-        std::vector<std::vector<std::uint32_t>> match;
-    };
-
     static std::uint64_t hash(const char* key, std::size_t length);
     std::size_t occurrence_from(std::uint32_t id, std::size_t pos);
-    void match_name(std::uint32_t start_id, std::uint32_t close_id, name_matches& out) const;
+    void match_name(std::uint32_t start_id, std::uint32_t close_id);
 
     std::string key_bytes_;  // every key once: the keys' pos are offsets here
     key_table keys_;
     std::vector<std::uint32_t> offsets_;    // per key id, into positions_
     std::vector<std::uint32_t> positions_;  // grouped by key, ascending
     std::vector<std::uint32_t> cursors_;    // per key: where the last lookup ended
-    // Per closing key: the matches of its name's start keys.
-    std::unordered_map<std::uint32_t, name_matches> matches_;
-    std::uint32_t last_close_ = none;
-    const name_matches* last_match_ = nullptr;  // of last_close_
+    std::vector<std::uint32_t> closing_;    // per key: closing_of
+    // Per start key, once its name has been matched: for each of its
+    // occurrences the closing key it matches.
+    std::vector<std::vector<std::uint32_t>> matches_;
 };
 
 }  // namespace velkor
