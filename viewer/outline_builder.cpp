@@ -469,7 +469,7 @@ private:
             const std::uint32_t start_id = index_.find(split_.tag, split_.start_key_length);
             const std::uint32_t close_id = start_id == tag_index::none ? tag_index::none : index_.closing_of(start_id);
             if (close_id == tag_index::none) return npos;
-            const std::uint32_t match = index_.matching_close(start_id, close_id, pos);
+            const std::uint32_t match = index_.matching_close(start_id, pos);
             if (match != tag_index::none && match + length <= end) return match;
             const std::uint32_t first = index_.first_from(close_id, pos);
             return first != tag_index::none && first + length <= end ? end : npos;

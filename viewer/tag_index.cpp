@@ -114,15 +114,25 @@ void tag_index::build(const char* text, std::size_t length, std::size_t chunks) 
         });
     });
     cursors_.assign(totals.size(), 0);
-    closing_.assign(totals.size(), none);
-    matches_.assign(totals.size(), {});
-    std::string close_key;
-    for (std::size_t id = 0; id < totals.size(); ++id) {
-        const key_table::entry& e = keys_.keys()[id];
-        const char* key = key_bytes_.data() + e.pos;
-        close_key.assign("</").append(key + 1, e.length - 2).push_back('>');
-        closing_[id] = find(close_key.data(), close_key.size());
-    }
+    closing_.assign(totals.size(), not_asked);
+    match_offsets_.assign(totals.size(), not_asked);
+    matches_.clear();
+}
+
+std::string_view tag_index::key_text(std::uint32_t id) const {
+    const key_table::entry& e = keys_.keys()[id];
+    return std::string_view(key_bytes_.data() + e.pos, e.length);
+}
+
+std::uint32_t tag_index::closing_of(std::uint32_t id) {
+    if (closing_[id] != not_asked) return closing_[id];
+    const std::string_view key = key_text(id);
+    char close_key[longest_key + 2];
+    close_key[0] = '<';
+    close_key[1] = '/';
+    std::memcpy(close_key + 2, key.data() + 1, key.size() - 2);
+    close_key[key.size()] = '>';
+    return closing_[id] = find(close_key, key.size() + 1);
 }
 
 std::uint32_t tag_index::find(const char* key, std::size_t length) const {
@@ -133,10 +143,11 @@ std::uint32_t tag_index::key_table::find(const char* text, const char* key, std:
                                          std::uint64_t h) const {
     if (slots_.empty()) return none;
     for (std::size_t slot = h & mask();; slot = (slot + 1) & mask()) {
-        const std::uint32_t v = slots_[slot];
+        const std::uint64_t v = slots_[slot];
         if (v == 0) return none;
-        const entry& k = keys_[v - 1];
-        if (k.hash == h && k.length == length && std::memcmp(text + k.pos, key, length) == 0) return v - 1;
+        if (!same_tag(v, h)) continue;
+        const entry& k = keys_[id_of(v)];
+        if (k.hash == h && k.length == length && std::memcmp(text + k.pos, key, length) == 0) return id_of(v);
     }
 }
 
@@ -192,12 +203,15 @@ std::uint32_t tag_index::first_from(std::uint32_t id, std::size_t pos) {
     return k < offsets_[id + 1] - offsets_[id] ? positions_[offsets_[id] + k] : none;
 }
 
-std::uint32_t tag_index::matching_close(std::uint32_t start_id, std::uint32_t close_id, std::size_t pos) {
+std::uint32_t tag_index::matching_close(std::uint32_t start_id, std::size_t pos) {
     const std::size_t k = occurrence_from(start_id, pos);
     if (k >= offsets_[start_id + 1] - offsets_[start_id] || positions_[offsets_[start_id] + k] != pos) return none;
-    // Every key occurs at least once: an empty list is one not matched yet.
-    if (matches_[start_id].empty()) match_name(start_id, close_id);
-    return matches_[start_id][k];
+    if (match_offsets_[start_id] == not_asked) {
+        const std::uint32_t close_id = closing_of(start_id);
+        if (close_id == none) return none;
+        match_name(start_id, close_id);
+    }
+    return matches_[match_offsets_[start_id] + k];
 }
 
 // One merge of the lists of positions: the start keys of the name (the one
@@ -205,46 +219,50 @@ std::uint32_t tag_index::matching_close(std::uint32_t start_id, std::uint32_t cl
 // closing key. A start is pushed, a closing key matches the start pushed
 // last; a closing key with nothing open matches nothing.
 void tag_index::match_name(std::uint32_t start_id, std::uint32_t close_id) {
-    std::vector<std::uint32_t> start_ids = {start_id};
-    const key_table::entry& e = keys_.keys()[close_id];
-    const std::string_view close_key(key_bytes_.data() + e.pos, e.length);
-    if (close_key.size() >= 3 && close_key.starts_with("</")) {
-        std::string start_key = "<" + std::string(close_key.substr(2, close_key.size() - 3)) + ' ';
-        for (const char end : {' ', '\t', '\r', '\n', '>'}) {
-            start_key.back() = end;
-            const std::uint32_t id = find(start_key.data(), start_key.size());
-            if (id != none && id != start_id) start_ids.push_back(id);
-        }
+    constexpr char name_ends[] = {' ', '\t', '\r', '\n', '>'};
+    std::uint32_t ids[std::size(name_ends)] = {start_id};
+    std::size_t lists = 1;
+    const std::string_view key = key_text(start_id);
+    char form[longest_key];
+    std::memcpy(form, key.data(), key.size() - 1);
+    for (const char end : name_ends) {
+        if (end == key.back()) continue;
+        form[key.size() - 1] = end;
+        const std::uint32_t id = find(form, key.size());
+        if (id != none) ids[lists++] = id;
     }
-    const std::size_t lists = start_ids.size();
-    std::vector<const std::uint32_t*> next(lists);
-    std::vector<const std::uint32_t*> last(lists);
+    if (matches_.capacity() == 0) {
+        // Room for the matches of every start key at once: the pages that no
+        // name fills are never touched, and the list never moves.
+        std::size_t starts = 0;
+        for (std::uint32_t id = 0; id + 1 < offsets_.size(); ++id)
+            if (key_text(id)[1] != '/') starts += offsets_[id + 1] - offsets_[id];
+        matches_.reserve(starts);
+    }
+    const std::uint32_t* next[std::size(name_ends)];
+    const std::uint32_t* last[std::size(name_ends)];
     for (std::size_t j = 0; j < lists; ++j) {
-        const std::uint32_t id = start_ids[j];
-        next[j] = positions_.data() + offsets_[id];
-        last[j] = positions_.data() + offsets_[id + 1];
-        matches_[id].assign(offsets_[id + 1] - offsets_[id], none);
+        next[j] = positions_.data() + offsets_[ids[j]];
+        last[j] = positions_.data() + offsets_[ids[j] + 1];
+        match_offsets_[ids[j]] = static_cast<std::uint32_t>(matches_.size());
+        matches_.resize(matches_.size() + (offsets_[ids[j] + 1] - offsets_[ids[j]]), none);
     }
     const std::uint32_t* close = positions_.data() + offsets_[close_id];
     const std::uint32_t* const close_end = positions_.data() + offsets_[close_id + 1];
-    struct open_start {
-        std::uint32_t list;
-        std::uint32_t occurrence;
-    };
-    std::vector<open_start> open;
+    open_.clear();
     while (close < close_end) {
         std::size_t first = lists;
         for (std::size_t j = 0; j < lists; ++j)
             if (next[j] < last[j] && (first == lists || *next[j] < *next[first])) first = j;
-        if (first == lists && open.empty()) break;
+        if (first == lists && open_.empty()) break;
         if (first < lists && *next[first] < *close) {
-            const auto occurrence = static_cast<std::uint32_t>(next[first] - (positions_.data() + offsets_[start_ids[first]]));
-            open.push_back({static_cast<std::uint32_t>(first), occurrence});
+            const auto occurrence = static_cast<std::uint32_t>(next[first] - (positions_.data() + offsets_[ids[first]]));
+            open_.push_back({static_cast<std::uint32_t>(first), occurrence});
             ++next[first];
         } else {
-            if (!open.empty()) {
-                matches_[start_ids[open.back().list]][open.back().occurrence] = *close;
-                open.pop_back();
+            if (!open_.empty()) {
+                matches_[match_offsets_[ids[open_.back().list]] + open_.back().occurrence] = *close;
+                open_.pop_back();
             }
             ++close;
         }
@@ -289,14 +307,15 @@ std::uint32_t tag_index::key_table::intern(const char* text, std::uint32_t pos, 
                                            std::uint64_t h) {
     if ((keys_.size() + 1) * 2 > slots_.size()) grow();
     for (std::size_t slot = h & mask();; slot = (slot + 1) & mask()) {
-        const std::uint32_t v = slots_[slot];
+        const std::uint64_t v = slots_[slot];
         if (v == 0) {
             keys_.push_back({pos, length, h});
-            slots_[slot] = static_cast<std::uint32_t>(keys_.size());
+            slots_[slot] = slot_value(static_cast<std::uint32_t>(keys_.size() - 1), h);
             return static_cast<std::uint32_t>(keys_.size() - 1);
         }
-        const entry& k = keys_[v - 1];
-        if (k.hash == h && k.length == length && std::memcmp(text + k.pos, text + pos, length) == 0) return v - 1;
+        if (!same_tag(v, h)) continue;
+        const entry& k = keys_[id_of(v)];
+        if (k.hash == h && k.length == length && std::memcmp(text + k.pos, text + pos, length) == 0) return id_of(v);
     }
 }
 
@@ -310,12 +329,12 @@ void tag_index::key_table::move_keys_to(const char* text, std::string& bytes) {
 }
 
 void tag_index::key_table::grow() {
-    std::vector<std::uint32_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+    std::vector<std::uint64_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
     const std::size_t m = slots.size() - 1;
     for (std::size_t id = 0; id < keys_.size(); ++id) {
         std::size_t slot = keys_[id].hash & m;
         while (slots[slot] != 0) slot = (slot + 1) & m;
-        slots[slot] = static_cast<std::uint32_t>(id + 1);
+        slots[slot] = slot_value(static_cast<std::uint32_t>(id), keys_[id].hash);
     }
     slots_.swap(slots);
 }

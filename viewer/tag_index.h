@@ -57,17 +57,16 @@ public:
 
     // The closing key of the name of a key: "</item>" for "<item " or
     // "<item>"; none when the text holds none.
-    std::uint32_t closing_of(std::uint32_t start_id) const { return closing_[start_id]; }
+    std::uint32_t closing_of(std::uint32_t id);
 
     // The bracket matcher for the elements of one name. For the start key
-    // occurring at pos ("<name" and the white space or '>' after the name)
-    // and the name's closing key ("</name>"): the closing key where a count
-    // that adds one for every start key of the name, whatever ends its name,
-    // and takes one off for every closing key from pos on first comes back
-    // to zero; none when it never does or no start key occurs at pos. The
-    // keys of one name are matched once for the whole text, on the first
-    // question about them.
-    std::uint32_t matching_close(std::uint32_t start_id, std::uint32_t close_id, std::size_t pos);
+    // occurring at pos ("<name" and the white space or '>' after the name):
+    // the closing key of its name where a count that adds one for every
+    // start key of the name, whatever ends its name, and takes one off for
+    // every closing key from pos on first comes back to zero; none when it
+    // never does or no start key occurs at pos. The keys of one name are
+    // matched once for the whole text, on the first question about them.
+    std::uint32_t matching_close(std::uint32_t start_id, std::size_t pos);
 
 private:
     // Distinct keys of a text by their first occurrence, found by hash.
@@ -87,25 +86,42 @@ private:
         void move_keys_to(const char* text, std::string& bytes);
 
     private:
+        // A slot holds the key id + 1 and the high half of the key's hash,
+        // so that a probe past other keys reads no entry; 0 is a free slot.
+        static std::uint64_t slot_value(std::uint32_t id, std::uint64_t hash) {
+            return (hash & 0xFFFFFFFF00000000u) | (static_cast<std::uint64_t>(id) + 1);
+        }
+        static bool same_tag(std::uint64_t slot, std::uint64_t hash) { return (slot ^ hash) >> 32 == 0; }
+        static std::uint32_t id_of(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1; }
         std::size_t mask() const { return slots_.size() - 1; }
         void grow();
-        std::vector<std::uint32_t> slots_;  // key id + 1; 0 for a free slot
+        std::vector<std::uint64_t> slots_;
         std::vector<entry> keys_;
     };
+
+    static constexpr std::uint32_t not_asked = none - 1;  // in closing_
 
     static std::uint64_t hash(const char* key, std::size_t length);
     std::size_t occurrence_from(std::uint32_t id, std::size_t pos);
     void match_name(std::uint32_t start_id, std::uint32_t close_id);
+    std::string_view key_text(std::uint32_t id) const;
 
     std::string key_bytes_;  // every key once: the keys' pos are offsets here
     key_table keys_;
     std::vector<std::uint32_t> offsets_;    // per key id, into positions_
     std::vector<std::uint32_t> positions_;  // grouped by key, ascending
     std::vector<std::uint32_t> cursors_;    // per key: where the last lookup ended
-    std::vector<std::uint32_t> closing_;    // per key: closing_of
-    // Per start key, once its name has been matched: for each of its
-    // occurrences the closing key it matches.
-    std::vector<std::vector<std::uint32_t>> matches_;
+    std::vector<std::uint32_t> closing_;    // per key: closing_of, once asked
+    // Per start key, once its name has been matched, where its matches
+    // begin in matches_: for each of its occurrences the closing key it
+    // matches.
+    std::vector<std::uint32_t> match_offsets_;
+    std::vector<std::uint32_t> matches_;
+    struct open_start {
+        std::uint32_t list;
+        std::uint32_t occurrence;
+    };
+    std::vector<open_start> open_;  // match_name's stack, kept for the next name
 };
 
 }  // namespace velkor

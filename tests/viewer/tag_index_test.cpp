@@ -104,9 +104,10 @@ TEST(TagIndex, MatchesStartAndClosingKeysAsBrackets) {
         const std::uint32_t close = index.find(c.close_key, std::char_traits<char>::length(c.close_key));
         ASSERT_NE(start, tag_index::none) << c.name;
         ASSERT_NE(close, tag_index::none) << c.name;
-        EXPECT_EQ(position(index.matching_close(start, close, c.start_at)), c.expected) << c.name;
-        // Asked again, from the pair's remembered matches.
-        EXPECT_EQ(position(index.matching_close(start, close, c.start_at)), c.expected) << c.name << " (again)";
+        EXPECT_EQ(index.closing_of(start), close) << c.name;
+        EXPECT_EQ(position(index.matching_close(start, c.start_at)), c.expected) << c.name;
+        // Asked again, from the name's remembered matches.
+        EXPECT_EQ(position(index.matching_close(start, c.start_at)), c.expected) << c.name << " (again)";
     }
 }
 
