@@ -8,13 +8,21 @@
 // move it over the old one only at the end; the old archive is never lost.
 // Every failure is shown in one error box captioned "Tömörítő hiba!".
 //
+// Commands that change one archive (A, R, D) run one at a time, across
+// processes: a second waits until the first has put its new archive in
+// place, then works on that. When the program catches interrupts
+// (platform/terminal.h), a command ends at the next few kilobytes with the
+// error "Megszakítva!", its temporary file removed and the old archive as it
+// was.
+//
 // A command keeps all its state in objects of its own, so commands may run
-// at once on different threads (on different archives).
+// at once on different threads.
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "archive/arc_messages.h"
 #include "archive/arc_progress.h"
 
 namespace velkor {
@@ -27,6 +35,8 @@ struct arc_options {
     // Threads that compress the members of A and R at once; 0: one for each
     // processor. The archive is the same whatever the number.
     unsigned threads = 0;
+    // Told of what is left out, and asked for new names.
+    arc_messages* messages = &console_messages();
 };
 
 // 1 when the command ran to its end; 0 when fewer than four arguments were

@@ -6,6 +6,7 @@
 #include "archive/arc_stream.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/terminal.h"
 #include "platform/w1250.h"
 
 namespace velkor {
@@ -46,6 +47,10 @@ bool read_exact(arc_stream& file, unsigned char* buffer, std::size_t count) {
 }  // namespace
 
 void arc_raise(const char* message) { throw arc_error{message}; }
+
+void arc_check_interrupt() {
+    if (platform::interrupted()) arc_raise("Megszakítva!"_w1250);
+}
 
 void arc_set_fixed_time(const std::tm* time) { fixed_time = time; }
 
@@ -128,6 +133,7 @@ void arc_copy_member(arc_stream& archive, arc_stream& new_archive, const arc_hea
     arc_write_header(new_archive, header);
     unsigned char buffer[4096];
     for (std::uint32_t left = header.compressed_size; left > 0;) {
+        arc_check_interrupt();
         const std::size_t n = left < sizeof buffer ? left : sizeof buffer;
         if (!read_exact(archive, buffer, n)) arc_raise("Olvasási hiba!"_w1250);
         if (!new_archive.write(buffer, n)) arc_raise("Írási hiba!"_w1250);

@@ -33,6 +33,9 @@ struct arc_error {
     const char* message;
 };
 [[noreturn]] void arc_raise(const char* message);
+// Raises "Megszakítva!" when the program caught an interrupt
+// (platform/terminal.h): the long loops of a command ask between chunks.
+void arc_check_interrupt();
 
 // One member's header: the body as it is stored, and its fields.
 struct arc_header {
@@ -73,7 +76,8 @@ void arc_write_header(arc_stream& new_archive, const arc_header& header);
 void arc_stamp_header(arc_header& header);
 // Moves the archive's read position past the member's data.
 void arc_skip_data(arc_stream& archive, const arc_header& header);
-// Writes the header to the new archive and copies the member's data.
+// Writes the header to the new archive and copies the member's data (an
+// interrupt is looked for between chunks).
 void arc_copy_member(arc_stream& archive, arc_stream& new_archive, const arc_header& header);
 
 // Test seam: the time stamped into new headers; null returns to the clock.

@@ -12,6 +12,7 @@
 #include "archive/member_pipeline.h"
 #include "platform/codepage.h"
 #include "platform/dir_search.h"
+#include "platform/file_ops.h"
 #include "platform/temp_file.h"
 #include "platform/w1250.h"
 
@@ -46,6 +47,23 @@ unsigned threads_for(unsigned asked) {
     return cores != 0 ? cores : 1;
 }
 
+// The largest archive the file services reach: positions are 32 bits, and
+// 0xFFFFFFFF is their failure value.
+constexpr std::int64_t largest_archive = 0xFFFFFFFE;
+
+// What a member of this name takes besides its data: the size word, the
+// body, the check and the empty extension list.
+std::int64_t header_bytes(const char* name) {
+    return 2 + arc_header_fixed + static_cast<std::int64_t>(std::strlen(name)) + 2 + 2;
+}
+
+bool name_fits(const char* name) { return std::strlen(name) <= static_cast<std::size_t>(arc_max_name); }
+
+bool is_folder(const char* name) {
+    const platform::dir_search search(name);
+    return search.found() && (search.entry().attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 }  // namespace
 
 arc_session::arc_session(int argc, char* argv[], const arc_options& options)
@@ -68,6 +86,11 @@ void arc_session::run() {
         else new_archive_.discard();
     }
     archive_.close();
+    report_unmatched();
+}
+
+void arc_session::notice(const std::string& text, bool left_out) {
+    if (options_.messages) options_.messages->notice(text, left_out);
 }
 
 void arc_session::parse_command() {
@@ -81,15 +104,32 @@ void arc_session::parse_command() {
     for (int i = 3; i < argc_; ++i) wildcards = wildcards || has_wildcard(argv_[i]);
     if (command_ == 'A' && wildcards) arc_raise("A 'joker' karakter nem megengedett 'a'"_w1250);
     nfiles_ = wildcards || visit_ ? -1 : argc_ - 3;
+    matched_.assign(static_cast<std::size_t>(argc_), false);
     threads_ = threads_for(options_.threads);
 }
 
+// The archive is found in any letter case, and replaced under the name it
+// was found by; one reached through a symbolic link is replaced where it
+// lies, the link staying as it was. A command that changes it holds its lock
+// from before it is read.
 void arc_session::open_archive() {
-    // The archive is found in any letter case, and replaced under the name it
-    // was found by.
     archive_path_ = platform::path_in_any_case(argv_[2]);
-    if (archive_.open(archive_path_.c_str(), arc_stream::access::read)) return;
-    if (command_ != 'A' || name_taken(archive_path_.c_str())) arc_raise("Nem tudom megnyitni a fájlt 2"_w1250);
+    const bool changes = std::strchr("ARD", command_) != nullptr;
+    if (changes) {
+        archive_path_ = platform::final_path(archive_path_.c_str());
+        lock_.take(archive_path_, argv_[2], options_.messages);
+    }
+    if (!archive_.open(archive_path_.c_str(), arc_stream::access::read)) {
+        if (command_ != 'A' || name_taken(archive_path_.c_str())) arc_raise("Nem tudom megnyitni a fájlt 2"_w1250);
+        planned_size_ = 2;  // the end mark
+        return;
+    }
+    has_identity_ = archive_.information(identity_);
+    // The owner may still write it (so may anyone on POSIX who runs as
+    // root): the attribute tells what is meant.
+    if (changes && has_identity_ && (identity_.attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        arc_raise("Az archívum csak olvasható!"_w1250);
+    planned_size_ = archive_.size();
 }
 
 bool arc_session::repeated_argument(int i) const {
@@ -98,8 +138,60 @@ bool arc_session::repeated_argument(int i) const {
     return false;
 }
 
-bool arc_session::open_input(arc_stream& input, const char* name) {
-    return input.open(platform::path_in_any_case(name).c_str(), arc_stream::access::read);
+// arc_search, noting which patterns matched: D, X and P name those that
+// match no member.
+bool arc_session::matches(const char* name) {
+    bool found = false;
+    for (int i = 3; i < argc_; ++i) {
+        if (!arc_match(name, argv_[i])) continue;
+        found = true;
+        matched_[static_cast<std::size_t>(i)] = true;
+    }
+    return found;
+}
+
+bool arc_session::all_matched() const {
+    for (int i = 3; i < argc_; ++i)
+        if (!matched_[static_cast<std::size_t>(i)]) return false;
+    return true;
+}
+
+void arc_session::report_unmatched() {
+    if (!std::strchr("DXP", command_)) return;
+    for (int i = 3; i < argc_; ++i)
+        if (!matched_[static_cast<std::size_t>(i)] && !repeated_argument(i))
+            notice(shown_name(argv_[i]) + ": nincs ilyen tag."_w1250, true);
+}
+
+// Whether a member of `size` bytes under `name` keeps the archive within the
+// positions the file services reach, counting every member as if it were
+// stored; `freed` is what the member it replaces takes now. The plan grows
+// by it when it does.
+bool arc_session::admit(const char* name, std::uint64_t size, std::int64_t freed) {
+    const std::int64_t grown = planned_size_ - freed + header_bytes(name) + static_cast<std::int64_t>(size);
+    if (grown > largest_archive) return false;
+    planned_size_ = grown;
+    return true;
+}
+
+// Says why a file is not added. R keeps the member of a file missing from
+// the folder without a word, as it always has; the archive itself is left
+// out on purpose, which is no failure.
+void arc_session::leave_out(const char* name, input_file why) {
+    const std::string shown = shown_name(name);
+    switch (why) {
+    case input_file::opened: return;
+    case input_file::not_opened:
+        if (command_ != 'A') return;
+        notice(shown + (!name_fits(name) ? ": túl hosszú név, kihagyom."_w1250
+                        : is_folder(name) ? ": mappa, kihagyom."_w1250
+                                          : ": nem tudom megnyitni, kihagyom."_w1250),
+               true);
+        return;
+    case input_file::archive_itself: notice(shown + ": ez maga az archívum, kihagyom."_w1250, false); return;
+    case input_file::too_large: notice(shown + ": 4 GiB vagy nagyobb, kihagyom."_w1250, true); return;
+    case input_file::no_room: notice(shown + ": nem fér el a 4 GiB-os archívumban, kihagyom."_w1250, true); return;
+    }
 }
 
 compressor& arc_session::own_compressor() {
@@ -113,15 +205,20 @@ void arc_session::add_named_files() {
     unsigned distinct = 0;
     for (int i = 3; i < argc_; ++i) distinct += repeated_argument(i) ? 0 : 1;
     const unsigned workers = std::min(threads_, distinct);
-    if (workers > 1) pipeline_ = std::make_unique<member_pipeline>(workers);
+    if (workers > 1) pipeline_ = std::make_unique<member_pipeline>(workers, has_identity_ ? &identity_ : nullptr);
     if (pipeline_ && pipeline_->running()) {
         add_named_files_ahead();
     } else {
         for (int i = 3; i < argc_; ++i) {
             if (repeated_argument(i)) continue;
-            const bool fits = std::strlen(argv_[i]) <= static_cast<std::size_t>(arc_max_name);
-            if (fits) header_.name = std::strcpy(header_.name_field(), argv_[i]);
-            if (fits && add(false)) ++count_;
+            bool added = false;
+            if (!name_fits(argv_[i])) {
+                leave_out(argv_[i], input_file::not_opened);
+            } else {
+                header_.name = std::strcpy(header_.name_field(), argv_[i]);
+                added = add(false, 0);
+            }
+            if (added) ++count_;
             else argv_[i][0] = 0;
         }
     }
@@ -148,22 +245,16 @@ void arc_session::add_named_files_ahead() {
             if (!repeated && undecided) return;
             ++next;
             if (repeated) continue;
-            if (std::strlen(argv_[i]) > static_cast<std::size_t>(arc_max_name)) {
-                argv_[i][0] = 0;
-                continue;
-            }
-            pipeline_->submit(argv_[i], argv_[i]);
+            // A name the header cannot hold is queued with no file to open,
+            // so that it is left out in its turn.
+            pipeline_->submit(argv_[i], name_fits(argv_[i]) ? argv_[i] : "");
             queued.push_back(i);
         }
     };
     queue_more();
     while (!queued.empty()) {
-        if (pipeline_->open_front()) {
-            write_queued_member();
-            ++count_;
-        } else {
-            argv_[queued.front()][0] = 0;
-        }
+        if (add_queued(false, 0)) ++count_;
+        else argv_[queued.front()][0] = 0;
         queued.pop_front();
         queue_more();
     }
@@ -171,14 +262,15 @@ void arc_session::add_named_files_ahead() {
 
 void arc_session::walk_members() {
     if (command_ == 'R' && threads_ > 1) {
-        pipeline_ = std::make_unique<member_pipeline>(threads_);
+        pipeline_ = std::make_unique<member_pipeline>(threads_, has_identity_ ? &identity_ : nullptr);
         scout_done_ = !pipeline_->running() || !scout_.open(archive_path_.c_str(), arc_stream::access::read);
         if (scout_done_) pipeline_.reset();
     }
     for (;;) {
         if (pipeline_) plan_replacements();
+        const std::uint32_t start = archive_.tell();
         if (done_ || !arc_read_header(archive_, header_)) break;
-        const bool found = arc_search(header_.name, argc_, argv_) != 0;
+        const bool found = matches(header_.name);
         switch (command_) {
         case 'A':
         case 'D':
@@ -189,15 +281,20 @@ void arc_session::walk_members() {
                 arc_copy_member(archive_, new_archive_.stream(), header_);
             }
             break;
-        case 'R':
-            if (found && replace_member()) ++count_;
+        case 'R': {
+            // What the member takes in the archive now, header and all.
+            const std::int64_t member_bytes =
+                std::int64_t{archive_.tell()} - start + std::int64_t{header_.compressed_size};
+            if (found && replace_member(member_bytes)) ++count_;
             else arc_copy_member(archive_, new_archive_.stream(), header_);
             break;
+        }
         case 'X':
         case 'P':
             if (found) {
                 extract(command_ == 'X');
-                done_ = ++count_ == nfiles_;
+                ++count_;
+                done_ = stops_here();
             } else {
                 arc_skip_data(archive_, header_);
             }
@@ -205,7 +302,8 @@ void arc_session::walk_members() {
         case 'L':
             if (found) {
                 if (visit_) visit_(header_);
-                done_ = ++count_ == nfiles_;
+                ++count_;
+                done_ = stops_here();
             }
             arc_skip_data(archive_, header_);
             break;
@@ -214,23 +312,23 @@ void arc_session::walk_members() {
     stop_pipeline();
 }
 
+// X, P and L without wildcards stop after as many members as names, once
+// every name has had its member: a name found twice does not keep a later
+// one from being found.
+bool arc_session::stops_here() const { return nfiles_ >= 0 && count_ >= nfiles_ && all_matched(); }
+
 // R's arc_add(1) for the member just read: from the pipeline when the scout
-// saw this member, else here and now.
-bool arc_session::replace_member() {
+// saw this member, else here and now. False when the old member stays.
+bool arc_session::replace_member(std::int64_t member_bytes) {
     if (pipeline_) {
         if (!plan_.empty()) {
             const std::string planned = std::move(plan_.front());
             plan_.pop_front();
-            if (planned == header_.name) {
-                if (!pipeline_->open_front()) return false;
-                arc_skip_data(archive_, header_);
-                write_queued_member();
-                return true;
-            }
+            if (planned == header_.name) return add_queued(true, member_bytes);
             stop_pipeline();  // the archive is not what the scout read
         }
     }
-    return add(true) != 0;
+    return add(true, member_bytes);
 }
 
 // Reads ahead in the archive for members that R replaces and queues them. A
@@ -263,24 +361,53 @@ void arc_session::stop_pipeline() {
 }
 
 void arc_session::commit() {
+    // The last moment an interrupt can still leave the old archive in place.
+    arc_check_interrupt();
     new_archive_.finish();
     // Windows cannot replace a file that is still open.
     archive_.close();
-    new_archive_.replace(archive_path_.c_str());
+    // A move would leave the archive's other names with the old one.
+    if (has_identity_ && identity_.link_count > 1) new_archive_.replace_in_place(archive_path_.c_str());
+    else new_archive_.replace(archive_path_.c_str());
 }
 
 // arc_add: adds the file of the current name (the argument for A, the
-// member's lowered base name for R) as a new member under that name.
-int arc_session::add(bool replace) {
+// member's lowered base name for R) as a new member under that name; for R
+// `freed` is what the old member takes. False, said why, when the file is
+// left out (R then keeps the old member).
+bool arc_session::add(bool replace, std::int64_t freed) {
     arc_stream input;
-    if (!open_input(input, header_.name)) return 0;
+    std::uint64_t size = 0;
+    input_file state = open_member_file(input, header_.name, has_identity_ ? &identity_ : nullptr, size);
+    if (state == input_file::opened && !admit(header_.name, size, freed)) state = input_file::no_room;
+    if (state != input_file::opened) {
+        leave_out(header_.name, state);
+        return false;
+    }
     if (replace) arc_skip_data(archive_, header_);
     const member_place place = begin_member();
     member_input reader(input);
     archive_sink sink(new_archive_.stream());
     const compression packed = own_compressor().compress_member(reader, sink, options_.progress);
-    end_member(place, input, input.failed(), packed, reader.size(), reader.crc());
-    return 1;
+    end_member(place, input, input.failed(), reader.too_long(), packed, reader.size(), reader.crc());
+    return true;
+}
+
+// The same for the pipeline's front member.
+bool arc_session::add_queued(bool replace, std::int64_t freed) {
+    const std::string name = pipeline_->front_name();
+    input_file state = pipeline_->open_front();
+    if (state == input_file::opened && !admit(name.c_str(), pipeline_->front_size(), freed)) {
+        pipeline_->drop_front();
+        state = input_file::no_room;
+    }
+    if (state != input_file::opened) {
+        leave_out(name.c_str(), state);
+        return false;
+    }
+    if (replace) arc_skip_data(archive_, header_);
+    write_queued_member();
+    return true;
 }
 
 // The pipeline's front member, written as add writes one.
@@ -290,7 +417,8 @@ void arc_session::write_queued_member() {
     const member_place place = begin_member();
     archive_sink sink(new_archive_.stream());
     const std::unique_ptr<compressed_member> member = pipeline_->next(sink, options_.progress);
-    end_member(place, member->input, member->read_failed, member->result, member->size, member->crc);
+    end_member(place, member->input, member->read_failed, member->too_long, member->result, member->size,
+               member->crc);
 }
 
 // Puts the current name into the name field and writes the header once as a
@@ -309,11 +437,13 @@ arc_session::member_place arc_session::begin_member() {
 
 // After the compression: stores the file instead when it did not compress,
 // and writes the final header over the placeholder. A file that could not
-// be read to its end is an error, never a shorter member.
-void arc_session::end_member(const member_place& place, arc_stream& input, bool read_failed,
+// be read to its end is an error, never a shorter member, and so is one
+// that grew past what the size field holds.
+void arc_session::end_member(const member_place& place, arc_stream& input, bool read_failed, bool too_long,
                              const compression& packed, std::uint32_t size, std::uint16_t crc) {
     arc_stream& out = new_archive_.stream();
     if (read_failed) arc_raise("Olvasási hiba!"_w1250);
+    if (too_long) arc_raise("Túl nagy az archívum!"_w1250);
     header_.compressed_size = packed.compressed_size;
     header_.uncompressed_size = size;
     header_.file_crc = crc;
@@ -344,18 +474,51 @@ void arc_session::store(arc_stream& input) {
     header_.file_crc = out.crc();
 }
 
+// Whether the file at `path` is the archive being read (under another name,
+// a hard link).
+bool arc_session::is_the_archive(const char* path) const {
+    if (!has_identity_) return false;
+    const platform::file_handle probe = platform::file_open(
+        path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!probe) return false;
+    platform::file_information info{};
+    const bool same = platform::file_info(probe, &info) && platform::same_file(info, identity_);
+    platform::file_close(probe);
+    return same;
+}
+
+// Creates the member's file: never through a symbolic link (one at the name,
+// dangling or not, is replaced by the file, as tar does, so that a planted
+// link cannot send the bytes elsewhere) and never over the archive being
+// read. "" when it is open, else why not.
+std::string arc_session::open_output(arc_stream& file, const std::string& name) {
+    const char* const path = name.c_str();
+    platform::remove_link(path);
+    for (int tries = 1;; ++tries) {
+        if (is_the_archive(path)) return "ez maga az olvasott archívum"_w1250;
+        if (file.open(path, arc_stream::access::write_here)) return "";
+        // A link put there meanwhile goes as well; anything else stays.
+        if (tries == 3 || !platform::remove_link(path)) return "nem tudom létrehozni"_w1250;
+    }
+}
+
 // arc_extract: to a file of the member's name in the current folder, or to
-// standard output; progress is shown only for files.
+// standard output; progress is shown only for files. A file that cannot be
+// created is asked a new name for, or skipped with a word.
 void arc_session::extract(bool to_file) {
     arc_stream file;
     if (to_file) {
-        const char* name = header_.name;
-        while (!file.open(name, arc_stream::access::write)) {
-            if (arc_read_line(header_.name_field(), arc_max_name) == 0) {
+        std::string name = header_.name;
+        for (;;) {
+            const std::string why = open_output(file, name);
+            if (why.empty()) break;
+            std::string new_name;
+            if (!options_.messages || !options_.messages->ask_new_name(name, why, new_name) || new_name.empty()) {
+                notice(shown_name(name) + ": " + why + ", kihagyom."_w1250, true);
                 arc_skip_data(archive_, header_);
                 return;
             }
-            name = header_.name_field();
+            name = new_name.substr(0, static_cast<std::size_t>(arc_max_name));
         }
     }
     crc_writer out = to_file ? crc_writer(file) : crc_writer();
@@ -380,8 +543,9 @@ void arc_session::extract(bool to_file) {
 
     if (to_file) {
         if (!file.close()) arc_raise("Írás hiba!"_w1250);
-    } else {
-        std::fflush(stdout);
+    } else if (std::fflush(stdout) != 0) {
+        // Bytes still in the buffer are written only now, a few of them too.
+        arc_raise("Írás hiba!"_w1250);
     }
     // A damaged member must not pass for a good one.
     if (written && out.crc() != header_.file_crc) arc_raise("CRC hiba!"_w1250);

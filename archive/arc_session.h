@@ -8,11 +8,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "archive/arc_command.h"
 #include "archive/arc_format.h"
 #include "archive/arc_stream.h"
+#include "archive/archive_lock.h"
+#include "archive/member_io.h"
 #include "archive/temp_archive.h"
+#include "platform/file.h"
 
 namespace velkor {
 
@@ -49,21 +53,30 @@ private:
     void add_named_files();
     void add_named_files_ahead();
     void walk_members();
-    bool replace_member();
+    bool stops_here() const;
+    bool replace_member(std::int64_t member_bytes);
     void plan_replacements();
     void stop_pipeline();
     void commit();
 
     bool repeated_argument(int i) const;
-    bool open_input(arc_stream& input, const char* name);
-    int add(bool replace);
+    bool matches(const char* name);
+    bool all_matched() const;
+    void report_unmatched();
+    bool admit(const char* name, std::uint64_t size, std::int64_t freed);
+    void leave_out(const char* name, input_file why);
+    bool add(bool replace, std::int64_t freed);
+    bool add_queued(bool replace, std::int64_t freed);
     void write_queued_member();
     member_place begin_member();
-    void end_member(const member_place& place, arc_stream& input, bool read_failed, const compression& packed,
-                    std::uint32_t size, std::uint16_t crc);
+    void end_member(const member_place& place, arc_stream& input, bool read_failed, bool too_long,
+                    const compression& packed, std::uint32_t size, std::uint16_t crc);
     void store(arc_stream& input);
+    bool is_the_archive(const char* path) const;
+    std::string open_output(arc_stream& file, const std::string& name);
     void extract(bool to_file);
     compressor& own_compressor();
+    void notice(const std::string& text, bool left_out);
 
     int argc_;
     char** argv_;
@@ -73,10 +86,18 @@ private:
     int nfiles_ = 0;
     int count_ = 0;
     bool done_ = false;
-    std::string archive_path_;
+    std::vector<bool> matched_;  // D, X, P: which of argv[3..] matched a member (by index)
+    std::string archive_path_;   // where the archive lies (links followed for A, R, D)
 
+    archive_lock lock_;         // A, R, D: no other command changes the archive meanwhile
     arc_stream archive_;        // the archive being read, when there is one
+    bool has_identity_ = false;
+    platform::file_information identity_{};  // of the archive being read
     temp_archive new_archive_;  // the archive being written (A, R, D)
+    // The most the new archive can grow to as far as decided: members written
+    // are counted at their files' sizes, what is still to be copied at most
+    // at the old archive's.
+    std::int64_t planned_size_ = 0;
     arc_header header_;         // the current member's header
 
     unsigned threads_ = 1;

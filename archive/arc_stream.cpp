@@ -13,6 +13,8 @@ namespace {
 // The file services count in 32 bits and seek by signed distances.
 constexpr std::uint32_t largest_call = 1u << 30;
 constexpr std::uint32_t largest_jump = 0x7FFFFFFF;
+// 0xFFFFFFFF is the file services' failure value.
+constexpr std::uint32_t largest_position = 0xFFFFFFFE;
 
 }  // namespace
 
@@ -40,11 +42,18 @@ bool arc_stream::open(const char* path, access how) {
     begin_ = end_ = 0;
     file_pos_ = 0;
     writing_ = how != access::read;
-    const std::uint32_t disposition =
-        how == access::read ? OPEN_EXISTING : how == access::write ? CREATE_ALWAYS : CREATE_NEW;
+    const std::uint32_t disposition = how == access::read         ? OPEN_EXISTING
+                                      : how == access::create_new ? CREATE_NEW
+                                                                  : CREATE_ALWAYS;
+    const std::uint32_t flags =
+        FILE_ATTRIBUTE_NORMAL | (how == access::write_here ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     file_ = platform::file_open(path, writing_ ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                disposition, FILE_ATTRIBUTE_NORMAL);
+                                disposition, flags);
     return file_ != nullptr;
+}
+
+bool arc_stream::information(platform::file_information& out) const {
+    return file_ != nullptr && platform::file_info(file_, &out);
 }
 
 bool arc_stream::fail() {
@@ -110,7 +119,7 @@ bool arc_stream::flush() {
 }
 
 bool arc_stream::write(const void* bytes, std::size_t count) {
-    if (!file_ || failed_ || !writing_) return fail();
+    if (!file_ || failed_ || !writing_ || count > largest_position - tell()) return fail();
     const auto* in = static_cast<const unsigned char*>(bytes);
     if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(buffer_size);
     while (count > 0) {

@@ -22,6 +22,7 @@ public:
     enum class access {
         read,        // an existing file, from its start
         write,       // created, or emptied when it exists
+        write_here,  // the same, but never through a symbolic link at the path
         create_new,  // created; fails when the name exists
     };
 
@@ -37,10 +38,15 @@ public:
     // opened; the stream is then closed, not failed.
     bool open(const char* path, access how);
     bool is_open() const { return file_ != nullptr; }
+    // What the file services tell of the open file (its identity, its full
+    // size, attributes and links); false when they cannot.
+    bool information(platform::file_information& out) const;
 
     // Up to count bytes; fewer only at the end of the file or after an error.
     std::size_t read(void* buffer, std::size_t count);
-    // True when the bytes and every write before them went out.
+    // True when the bytes and every write before them went out. A write
+    // that would take the file past the largest position the file services
+    // reach (0xFFFFFFFE) fails.
     bool write(const void* bytes, std::size_t count);
 
     // The position of the next byte read or written.

@@ -2,7 +2,9 @@
 // and three code-length tables, each turned into a lookup table by
 // build_table) and then its symbols, literals and matches, copied through a
 // history buffer. The stream is read most significant bit first through a
-// 64-bit bit buffer; past the member's data it reads zero bits.
+// 64-bit bit buffer. Past the member's data the buffer is filled with zero
+// bits, so that it can always look ahead; a member that uses any of them has
+// run past its data and is damaged. The output stops at the declared size.
 #include "archive/expand.h"
 
 #include <bit>
@@ -45,11 +47,14 @@ public:
         p_ = end_ = buffer_;
         bits_ = 0;
         count_ = 0;
+        padding_ = 0;
         refill();
     }
 
-    // At least 56 bits are valid after a refill.
+    // At least 56 bits are valid after a refill. Raises "Hibás tömörített
+    // adat!" once bits past the member's data have been used.
     void refill() {
+        check();
         if (count_ > 56) return;
         if (end_ - p_ >= 8) {
             bits_ |= load_be64(p_) >> count_;
@@ -59,7 +64,8 @@ public:
         }
         while (count_ <= 56) {
             if (p_ == end_ && !load()) {
-                count_ = 64;  // the rest of the stream is zero bits
+                padding_ += 64 - count_;  // zero bits that are not in the stream
+                count_ = 64;
                 return;
             }
             bits_ |= static_cast<std::uint64_t>(*p_++) << (56 - count_);
@@ -80,6 +86,9 @@ public:
         const auto v = static_cast<unsigned>(bits_ >> (64 - n));
         drop(n);
         return v;
+    }
+    void check() const {
+        if (count_ < padding_) arc_raise("Hibás tömörített adat!"_w1250);
     }
     // Moves the archive past the member's bytes that were not loaded.
     std::uint32_t unread() const { return left_; }
@@ -107,6 +116,7 @@ private:
     const unsigned char* end_ = buffer_;
     std::uint64_t bits_ = 0;  // left-aligned
     int count_ = 0;           // valid bits in bits_
+    int padding_ = 0;         // the last of them, zeros put after the data
 };
 
 // One member's decoding: the bit reader, the current block's tables and
@@ -269,12 +279,15 @@ void decoder::run(arc_stream& archive, const arc_header& header, unsigned char* 
             out[i++] = static_cast<unsigned char>(s);
             ++produced;
             if (i == ring_size) {
+                in_.check();  // nothing decoded from bits that are not there goes out
                 flush(out, ring_size, sink, progress);
                 i = 0;
             }
             continue;
         }
         std::uint32_t length = s - (256 - arc_min_match);
+        // A match may not reach past the declared size.
+        if (length > size - produced) length = static_cast<std::uint32_t>(size - produced);
         produced += length;
         const std::uint32_t distance = read_position() + 1;
         std::uint32_t from = (i - distance) & ring_mask;
@@ -301,11 +314,13 @@ void decoder::run(arc_stream& archive, const arc_header& header, unsigned char* 
             for (; n > 0; --n) out[i++] = out[from++];
             from &= ring_mask;
             if (i == ring_size) {
+                in_.check();
                 flush(out, ring_size, sink, progress);
                 i = 0;
             }
         }
     }
+    in_.check();
     flush(out, i, sink, progress);
 }
 

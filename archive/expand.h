@@ -10,10 +10,11 @@ struct arc_header;
 
 // Decodes the member of `header` from the archive, which stands at its first
 // data byte, until its uncompressed size is produced, and puts the bytes to
-// `out`, with one progress step per 4096 bytes (none when progress is null).
-// The archive is left at the byte after the member's data. Bad code tables
-// raise "Tábla hiba (n)"; a stream that ends early reads as zero bits, a read
-// that fails raises "Olvasási hiba!".
+// `out`, with one progress step per 4096 bytes (none when progress is null);
+// never more than that size, even when the stream holds more. The archive is
+// left at the byte after the member's data. Bad code tables raise "Tábla
+// hiba (n)"; a stream that needs bits past the member's data raises "Hibás
+// tömörített adat!", a read that fails "Olvasási hiba!".
 void expand_member(arc_stream& archive, const arc_header& header, byte_sink& out, arc_progress* progress);
 
 }  // namespace velkor

@@ -4,11 +4,40 @@
 
 #include "archive/arc_format.h"
 #include "archive/arc_stream.h"
+#include "platform/temp_file.h"
 #include "platform/w1250.h"
 
 namespace velkor {
 
+input_file open_member_file(arc_stream& input, const char* path, const platform::file_information* archive,
+                            std::uint64_t& size) {
+    size = 0;
+    if (!input.open(platform::path_in_any_case(path).c_str(), arc_stream::access::read)) return input_file::not_opened;
+    platform::file_information info{};
+    if (!input.information(info)) {
+        size = input.size();
+        return input_file::opened;
+    }
+    size = std::uint64_t{info.size_high} << 32 | info.size_low;
+    const input_file state = archive && platform::same_file(info, *archive) ? input_file::archive_itself
+                             : info.size_high != 0                         ? input_file::too_large
+                                                                           : input_file::opened;
+    if (state != input_file::opened) input.close();
+    return state;
+}
+
 std::size_t member_input::read(unsigned char* buffer, std::size_t count) {
+    arc_check_interrupt();
+    const std::size_t room = 0xFFFFFFFFu - size_;
+    if (count > room) {
+        // One byte past the largest size tells a file that goes on.
+        unsigned char probe;
+        if (room == 0) {
+            too_long_ = too_long_ || (count > 0 && file_.read(&probe, 1) == 1);
+            return 0;
+        }
+        count = room;
+    }
     const std::size_t n = file_.read(buffer, count);
     size_ += static_cast<std::uint32_t>(n);
     register_ = crc16_update(register_, buffer, n);
@@ -16,6 +45,7 @@ std::size_t member_input::read(unsigned char* buffer, std::size_t count) {
 }
 
 void crc_writer::put(const unsigned char* bytes, std::size_t count) {
+    arc_check_interrupt();
     const bool written = file_ ? file_->write(bytes, count) : std::fwrite(bytes, 1, count, stdout) == count;
     if (!written) arc_raise("Írás hiba!"_w1250);
     register_ = crc16_update(register_, bytes, count);

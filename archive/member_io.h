@@ -5,9 +5,27 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/file.h"
+
 namespace velkor {
 
 class arc_stream;
+
+// What the file of a member to be added turned out to be.
+enum class input_file {
+    opened,          // open, to be compressed
+    not_opened,      // it cannot be opened (missing, a folder, no right to read)
+    archive_itself,  // the archive being read, which never goes into itself
+    too_large,       // 4 GiB or more: its size does not fit the header
+    no_room,         // it would take the archive to 4 GiB or more
+};
+
+// Opens the file of a member to be added (found in any letter case) and
+// says whether it is to be compressed: not when it is the archive being read
+// (`archive`, when not null) nor when it is too large for the header. Only
+// an `opened` file stays open; `size` is its full size.
+input_file open_member_file(arc_stream& input, const char* path, const platform::file_information* archive,
+                            std::uint64_t& size);
 
 // Where a coder's bytes go, in order: the new archive, a member's file,
 // standard output, or the buffer of a member compressed ahead of the writer.
@@ -21,6 +39,9 @@ protected:
 
 // A member's file as the compressor and the store read it: each byte read
 // runs through the CRC register and counts toward the uncompressed size.
+// The size field holds 32 bits: a file that turns out longer (it grew after
+// it was found small enough) ends there and is too_long(). A caught interrupt
+// (platform/terminal.h) raises "Megszakítva!" at the next read.
 class member_input {
 public:
     explicit member_input(arc_stream& file) : file_(file) {}
@@ -32,15 +53,17 @@ public:
     // The bytes read so far, and their CRC as the header keeps it.
     std::uint32_t size() const { return size_; }
     std::uint16_t crc() const { return static_cast<std::uint16_t>(register_ ^ 0xFFFF); }
+    bool too_long() const { return too_long_; }
 
 private:
     arc_stream& file_;
     std::uint32_t size_ = 0;
     std::uint16_t register_ = 0xFFFF;
+    bool too_long_ = false;
 };
 
 // Bytes written to a file (or to standard output) through the CRC register.
-// A write that fails raises "Írás hiba!".
+// A write that fails raises "Írás hiba!"; a caught interrupt "Megszakítva!".
 class crc_writer final : public byte_sink {
 public:
     explicit crc_writer(arc_stream& file) : file_(&file) {}

@@ -21,8 +21,10 @@ constexpr std::size_t first_room = 16384;
 // Queued members hold a name and a few counters each.
 constexpr std::size_t max_queued = 4096;
 
-// Thrown inside a worker's compression when the pipeline stops.
+// Thrown inside a worker's compression when the pipeline stops, and when
+// the writer drops the member being compressed.
 struct stopped {};
+struct dropped {};
 
 // The size of the file, to start the largest first; 0 when not found.
 std::uint64_t size_hint(const std::string& path) {
@@ -42,8 +44,10 @@ struct member_pipeline::job {
     bool started = false;    // by a worker, or by the writer itself
     bool by_writer = false;
     bool open_done = false;  // the file's open has been tried
-    bool opened = false;
+    input_file opened = input_file::not_opened;
+    std::uint64_t measured_size = 0;  // of the open file
     bool file_open = false;  // counted in open_
+    bool dropping = false;   // the writer drops it: its worker is to stop
     std::vector<unsigned char> bytes;  // compressed bytes not passed on yet
     std::vector<std::size_t> steps;    // per progress step, the count of `bytes` before it
     std::size_t held = 0;              // this member's part of held_: what the two lists take
@@ -58,6 +62,7 @@ public:
 
     void put(const unsigned char* bytes, std::size_t count) override {
         std::unique_lock<std::mutex> lock(pipeline_.mutex_);
+        stop_if_asked();
         make_room(job_.bytes, count, lock);
         job_.bytes.insert(job_.bytes.end(), bytes, bytes + count);
         tell_writer(lock);
@@ -65,12 +70,19 @@ public:
 
     void step() override {
         std::unique_lock<std::mutex> lock(pipeline_.mutex_);
+        stop_if_asked();
         make_room(job_.steps, 1, lock);
         job_.steps.push_back(job_.bytes.size());
         tell_writer(lock);
     }
 
 private:
+    // Under the mutex: the pipeline stops, or the writer drops this member.
+    void stop_if_asked() const {
+        if (pipeline_.stopping_) throw stopped{};
+        if (job_.dropping) throw dropped{};
+    }
+
     // Grows the list for `more` entries, the memory it takes held first: what
     // is counted is what is allocated.
     template <class T>
@@ -92,8 +104,9 @@ private:
     job& job_;
 };
 
-member_pipeline::member_pipeline(unsigned workers)
-    : budget_(budget_per_worker * workers), max_open_(4 * std::size_t{workers}) {
+member_pipeline::member_pipeline(unsigned workers, const platform::file_information* archive)
+    : budget_(budget_per_worker * workers), max_open_(4 * std::size_t{workers}), has_archive_(archive != nullptr) {
+    if (archive) archive_ = *archive;
     try {
         for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
     } catch (const std::system_error&) {
@@ -163,15 +176,18 @@ member_pipeline::job* member_pipeline::pick_job() {
 }
 
 // Opens the member's file, counted in open_ from before the call (under the
-// mutex, so that no more than max_open_ files are open). A member whose file
-// cannot be opened is finished: the writer drops it, and the caller must not
-// touch it any more.
+// mutex, so that no more than max_open_ files are open), and looks at what it
+// is. A member whose file is not to be compressed is finished: the writer
+// drops it, and the caller must not touch it any more.
 bool member_pipeline::open_file(job& j) {
-    const bool ok = j.member.input.open(platform::path_in_any_case(j.path.c_str()).c_str(), arc_stream::access::read);
+    std::uint64_t size = 0;
+    const input_file state = open_member_file(j.member.input, j.path.c_str(), has_archive_ ? &archive_ : nullptr, size);
+    const bool ok = state == input_file::opened;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         j.open_done = true;
-        j.opened = ok;
+        j.opened = state;
+        j.measured_size = size;
         if (!ok) {
             j.file_open = false;
             j.finished = true;
@@ -188,6 +204,7 @@ void member_pipeline::compress(compressor& packer, job& j, byte_sink& out, arc_p
     j.member.size = input.size();
     j.member.crc = input.crc();
     j.member.read_failed = j.member.input.failed();
+    j.member.too_long = input.too_long();
 }
 
 void member_pipeline::work() {
@@ -216,6 +233,8 @@ void member_pipeline::work() {
             }
         } catch (const stopped&) {
             return;
+        } catch (const dropped&) {
+            // Nothing of it is wanted: finished with no error.
         } catch (...) {
             error = std::current_exception();
         }
@@ -233,7 +252,7 @@ void member_pipeline::work() {
     }
 }
 
-bool member_pipeline::open_front() {
+input_file member_pipeline::open_front() {
     std::unique_lock<std::mutex> lock(mutex_);
     job& front = *jobs_.front();
     if (!front.started) {
@@ -247,9 +266,25 @@ bool member_pipeline::open_front() {
     } else {
         output_ready_.wait(lock, [&] { return front.open_done; });
     }
-    if (front.opened) return true;
+    const input_file state = front.opened;
+    if (state != input_file::opened) pop_front(lock);
+    return state;
+}
+
+std::uint64_t member_pipeline::front_size() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_.front()->measured_size;
+}
+
+void member_pipeline::drop_front() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    job& front = *jobs_.front();
+    if (!front.by_writer) {
+        // Its worker must have let go of it before it goes.
+        front.dropping = true;
+        output_ready_.wait(lock, [&] { return front.finished; });
+    }
     pop_front(lock);
-    return false;
 }
 
 std::unique_ptr<compressed_member> member_pipeline::next(byte_sink& out, arc_progress* progress) {

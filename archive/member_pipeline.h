@@ -7,10 +7,13 @@
 // archive order and passes each one's bytes and progress steps on exactly as
 // they came, the front member's while it is still being compressed. A front
 // member that no worker has started the writer opens and compresses itself.
-// The writer does everything else as it does without workers (headers,
-// storing a member that does not compress, leaving out a file that cannot be
-// opened), so the archive is byte for byte the one a single thread writes,
-// and the steps and any error come in the same order.
+// A file that is the archive itself or too large for the header is never
+// compressed (open_member_file decides, for workers and writer alike). The
+// writer does everything else as it does without workers (headers, storing a
+// member that does not compress, leaving out a file that cannot be opened or
+// for which the archive has no room, whose worker then stops), so the
+// archive is byte for byte the one a single thread writes, and the steps,
+// messages and any error come in the same order.
 //
 // Workers take the largest file first, so that no big member is left to the
 // end, while the bytes held are below half the budget; above it they take the
@@ -38,6 +41,8 @@
 
 #include "archive/arc_stream.h"
 #include "archive/compress.h"
+#include "archive/member_io.h"
+#include "platform/file.h"
 
 namespace velkor {
 
@@ -49,6 +54,7 @@ struct compressed_member {
     std::string name;
     arc_stream input;  // its file: still open when the member is to be stored
     bool read_failed = false;
+    bool too_long = false;  // it grew past 4 GiB while it was read
     compression result{};
     std::uint32_t size = 0;  // bytes read, and their CRC
     std::uint16_t crc = 0;
@@ -57,7 +63,8 @@ struct compressed_member {
 class member_pipeline {
 public:
     // Starts up to `workers` threads (fewer when the system refuses more).
-    explicit member_pipeline(unsigned workers);
+    // A file that is `archive` (when not null) is never compressed.
+    member_pipeline(unsigned workers, const platform::file_information* archive);
     // Stops the workers; members not taken are dropped, their files closed.
     ~member_pipeline();
     member_pipeline(const member_pipeline&) = delete;
@@ -75,9 +82,14 @@ public:
     const std::string& front_name() const;
 
     // Waits until the front member's file is open (opening it here when no
-    // worker has started it). False when it cannot be opened: the member is
-    // then dropped, as a file that cannot be opened is left out.
-    bool open_front();
+    // worker has started it). Unless it is `opened`, the member is dropped,
+    // as a file that cannot be opened is left out.
+    input_file open_front();
+    // The size of the front member's file as it was found when opened.
+    std::uint64_t front_size() const;
+    // Drops the opened front member unwritten; a worker compressing it stops
+    // at its next few kilobytes.
+    void drop_front();
     // The front member, once compressed (open_front said true): its bytes
     // have gone to `out` and its progress steps to `progress` (when not null)
     // in the order they came. Raises what its compression raised.
@@ -97,6 +109,8 @@ private:
 
     std::size_t budget_;
     std::size_t max_open_;
+    bool has_archive_;
+    platform::file_information archive_{};
 
     mutable std::mutex mutex_;
     std::condition_variable work_ready_;    // workers: a member to take, or memory freed

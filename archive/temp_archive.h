@@ -31,6 +31,11 @@ public:
     // Moves the finished file over the archive; raises "Írási hiba!" when
     // that fails (the archive then stays as it was).
     void replace(const char* archive_path);
+    // The same for an archive with more names than one (hard links), which a
+    // move would split: the bytes are copied over the archive itself, after
+    // a copy of the old ones beside it, which is put back should the copy
+    // fail ("Írási hiba!").
+    void replace_in_place(const char* archive_path);
     // Closes and removes the file.
     void discard();
 

@@ -18,6 +18,7 @@
 // The object is used by one thread; field_info and put_field share buffers
 // of the whole program.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 namespace velkor {
 
 class dbf;
+class record_order;
 
 // Decides whether a move may stop on the loaded record: nonzero accepts.
 using record_filter = int (*)(dbf& table);
@@ -190,6 +192,83 @@ public:
     // lock is needed then). Holds the memo header lock while it works.
     int write_memo(int i, const char* text);
 
+    // Sorting, seeking, locating --------------------------------------------
+
+    // Sorts the records by the key expression (field names joined by '+'; an
+    // unknown name ends the key there): in place, or with `out_path` into
+    // that file (created or replaced), which gets the header unchanged and
+    // the sorted records; the table itself then stays as it is. The key is
+    // each key field's stored bytes up to its first NUL; with SET_HUN_CMP "1"
+    // they are folded (oem_fold_table for OEM tables, ansi_fold_table
+    // otherwise) before they are compared as unsigned bytes. Equal keys come
+    // in no particular order; deleted records sort like the others; memo
+    // fields keep their block numbers. Takes the table lock; at most 63 key
+    // fields, together narrower than 255 bytes. 1 also for an empty table;
+    // 0 when the key, the lock, the memory or a read or write fails, and
+    // then the table is as it was. An output that is the table's own file
+    // or memo file is refused.
+    int sort(const char* expression, const char* out_path = nullptr);
+    // The fields that seek compares, a list of field numbers ended by -1;
+    // borrowed, not copied. Returns the list.
+    const int* set_key_fields(const int* list);
+    // Bisection on a table sorted by the key fields, comparing the key with
+    // the key fields' texts put together (bytes, no folding): whole, or with
+    // `partial` only its first strlen(key) bytes. On success the first
+    // matching record is current and the result is the record number where
+    // the search met a match; 0 when nothing matches (the cursor is on the
+    // last record looked at), for an empty table and without key fields
+    // (the cursor stays then).
+    std::int32_t seek(const char* key, int partial = 0);
+    // From the current record on, the first whose field of that name holds
+    // exactly `value` (trailing spaces included); 1 with it current, else 0
+    // with the cursor on the last visible record. A numeric field is never
+    // searched: 0 without moving. A name that is no field compares "".
+    int locate(const char* name, const char* value);
+
+    // Export ------------------------------------------------------------------
+    // Both take the table lock, create or replace the output, and put the
+    // cursor back; 0 when the lock, the output or a read or write fails (the
+    // table is never changed). An output that is the table's own file or memo
+    // file is refused.
+
+    // An HTML page of one table: the title, the output path as its caption,
+    // a heading row (the texts of `headings`, one per field in field order,
+    // borrowed; empty cells without it), and one row per visible record that
+    // is not deleted, with every field's text (a blank one as &nbsp;).
+    // Every text is written so that a browser shows it as it is stored,
+    // markup characters included.
+    int export_html(const char* out_path, const char* title, List* headings = nullptr);
+    // One line per visible record: its stored bytes without the deletion
+    // flag, then CR LF.
+    int export_text(const char* out_path);
+
+    // Copies and appending ----------------------------------------------------
+
+    // Room that out_name needs beyond the table's path: ten digits and a NUL.
+    static constexpr std::size_t copy_name_extra = 11;
+    // An empty table with the same fields under the first free name of
+    // `path` followed by a number (from field_count on), which is written
+    // into out_name (`out_size` bytes). With memo fields the copy's memo file
+    // is that name with its last character replaced by T; when such a file
+    // exists (another copy's), nothing is made. 1 on success; 0 when the
+    // lock can't be had, the name does not fit out_name or the copy can't be
+    // made (then nothing is left of it). out_name holds the name found, or ""
+    // when none was.
+    int copy_structure(char* out_name, std::size_t out_size);
+    // The same copy, holding the visible live records with their values
+    // normalised and their memo texts; the table is not changed. 0 when any
+    // part fails, and then no copy is left.
+    int pack_copy(char* out_name, std::size_t out_size);
+    // Appends the records of the table at source_path, field by field of the
+    // same name (memo texts included), or, when it is no dBase table, one
+    // record per line of that text file in the form export_text writes.
+    // Bytes are copied without code-page conversion; appended records are
+    // live. A missing source is created empty and appends nothing. 0 for the
+    // table's own path, when a lock can't be had, or when reading the source
+    // or writing a record fails, and then the table's records are as they
+    // were.
+    int append_from(const char* source_path);
+
     // The members, public as callers read them. -------------------------------
     int oem;                          // stored text is in the OEM code page
     int wipe_deleted;                 // deleting also overwrites the fields with 0xFE
@@ -221,6 +300,8 @@ public:
     std::vector<std::unique_ptr<char[]>> values;  // one text buffer per field
 
 private:
+    friend class whole_table_lock;
+
     void build(const char* table_path);
     int open_files(int writable);
     open_failure load_structure();
@@ -244,6 +325,21 @@ private:
 
     int field_width(int i) const;
     bool write_new_blocks(int i, const std::string& stored);
+    // The stored bytes of the memo text that the number text names, up to
+    // its end mark, at most `limit` of them, appended to `out`; false when a
+    // read failed before the text's end.
+    bool stored_memo(const char* number_text, std::size_t limit, std::string& out);
+    // The whole memo text (in ANSI when `oem` is set), however long: what a
+    // copy of the record takes along. False when it could not be read.
+    bool whole_memo(const char* number_text, std::string& text);
+
+    // The parts of the whole-table operations.
+    bool sorted_records_written(const char* records, const record_order& order, const char* out_path,
+                                const std::string& header_bytes);
+    int make_structure_copy(char* out_name, std::size_t out_size, std::string& name);
+    bool copy_live_records(dbf& copy);
+    bool append_records_of(dbf& source);
+    bool append_lines_of(files& text);
 
     // While the table lock is held: the table's bytes as read or written,
     // and whether header.record_count is the count on disk.

@@ -49,33 +49,41 @@ int digit_count(std::uint32_t value) {
 
 }  // namespace
 
+bool dbf::stored_memo(const char* number_text, std::size_t limit, std::string& out) {
+    const std::int64_t block = block_number(number_text);
+    if (block <= 0 || !memo_file || !memo_file->handle || !is_open || header.version != version_memo) return true;
+    const std::int64_t start = block * block_size;
+    if (start > furthest) return true;
+    char piece[block_size];
+    for (std::int64_t at = start; at < furthest && out.size() < limit; at += block_size) {
+        std::uint32_t got = 0;
+        if (!platform::file_read_at(memo_file->handle, static_cast<std::uint64_t>(at), piece, block_size, &got))
+            return false;
+        const std::size_t room = std::min<std::size_t>(got, limit - out.size());
+        const char* end =
+            std::find_if(piece, piece + room, [](char c) { return c == static_cast<char>(text_end) || c == '\0'; });
+        out.append(piece, static_cast<std::size_t>(end - piece));
+        if (end != piece + room || got < block_size) break;
+    }
+    return true;
+}
+
+// A text that cannot be read to its end reads as far as it could.
 const char* dbf::read_memo(const char* number_text) {
     if (!memo_text) return "";
-    memo_text[0] = '\0';
-    const std::int64_t block = block_number(number_text);
-    if (block == 0 || !memo_file || !memo_file->handle || !is_open || header.version != version_memo)
-        return memo_text.get();
-    const std::int64_t offset = block * block_size;
-    if (block < 0 || offset > furthest) return memo_text.get();
-
-    constexpr std::uint32_t longest = memo_text_size - 1;
-    std::uint32_t length = 0;
-    while (length < longest) {
-        const std::uint32_t piece = std::min<std::uint32_t>(block_size, longest - length);
-        std::uint32_t got = 0;
-        if (!platform::file_read_at(memo_file->handle, static_cast<std::uint64_t>(offset + length),
-                                    memo_text.get() + length, piece, &got) ||
-            got == 0)
-            break;
-        const char* start = memo_text.get() + length;
-        const auto end =
-            std::find_if(start, start + got, [](char c) { return c == static_cast<char>(text_end) || c == '\0'; });
-        length += static_cast<std::uint32_t>(end - start);
-        if (end != start + got || got < piece) break;
-    }
-    memo_text[length] = '\0';
+    std::string text;
+    stored_memo(number_text, memo_text_size - 1, text);
+    std::memcpy(memo_text.get(), text.data(), text.size());
+    memo_text[text.size()] = '\0';
     if (oem) platform::oem_to_ansi(memo_text.get(), memo_text.get());
     return memo_text.get();
+}
+
+bool dbf::whole_memo(const char* number_text, std::string& text) {
+    text.clear();
+    if (!stored_memo(number_text, std::string::npos, text)) return false;
+    if (oem) platform::oem_to_ansi(text.c_str(), text.data());
+    return true;
 }
 
 int dbf::write_memo(int i, const char* text) {

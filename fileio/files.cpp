@@ -121,8 +121,14 @@ int files::read_bytes(void* buffer, std::uint32_t count, std::uint32_t* bytes_re
     *bytes_read = 0;
     at_start = 0;
     // At or beyond the end (a position past the end counts too, or a line
-    // loop would never end); also when nothing is open.
-    if (position() >= file_length()) {
+    // loop would never end); also when nothing is open. A position that
+    // cannot be asked for is a failed read, not the end.
+    const std::uint32_t at = position();
+    if (handle && at == INVALID_SET_FILE_POINTER) {
+        at_end = 0;
+        return 0;
+    }
+    if (at >= file_length()) {
         at_end = 1;
         return 0;
     }
@@ -233,6 +239,10 @@ int files::read_next_line(char* buffer, int maximum, std::uint32_t* bytes_read) 
     const std::uint32_t n = p < size ? std::min(size - p, m) : 0;
 
     std::memset(buffer, 0, m + 1);
+    if (handle && (p == INVALID_SET_FILE_POINTER || size == INVALID_FILE_SIZE)) {
+        at_end = 0;
+        return 0;
+    }
     // Nothing read is no line, also when the maximum leaves no room for one:
     // a reading loop must end.
     if (!read_bytes(buffer, n, bytes_read) || *bytes_read == 0) {
@@ -251,8 +261,15 @@ int files::read_next_line(char* buffer, int maximum, std::uint32_t* bytes_read) 
     }
     buffer[i] = 0;
     if (i < got && got - i > length) {
+        // Back to the start of the next line; where that fails, the line is
+        // not read at all (it would lose the text read beyond it).
         const std::uint32_t beyond = got - i - length;
-        seek(-static_cast<std::int32_t>(beyond), FILE_CURRENT);
+        if (seek(-static_cast<std::int32_t>(beyond), FILE_CURRENT) == INVALID_SET_FILE_POINTER) {
+            seek(-static_cast<std::int32_t>(got), FILE_CURRENT);
+            buffer[0] = 0;
+            *bytes_read = 0;
+            return 0;
+        }
         *bytes_read = got - beyond;
     }
     keep_line(buffer);

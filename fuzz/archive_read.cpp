@@ -29,8 +29,9 @@ void walk(const std::string& path) {
     discard sink;
     try {
         while (arc_read_header(archive, header)) {
-            // Members that claim much output are walked over: a few bytes may
-            // stand for 4 GiB of zeros, which is not a fault.
+            // Members that claim much output are walked over: a block whose
+            // symbols take no bits makes 16 MiB of a few bytes, which is not
+            // a fault.
             if (header.method == 1 && header.uncompressed_size <= (1u << 20)) {
                 expand_member(archive, header, sink, nullptr);
             } else {

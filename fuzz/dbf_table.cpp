@@ -2,14 +2,13 @@
 // refuses them, and then walks, reads every field and memo text, and writes
 // a record and its memo texts, never outside a buffer.
 //
-// The input is the table's length (4 bytes, little-endian, taken modulo
-// what follows), the table's bytes, then the memo file's bytes.
+// The input is a table and its memo file (fuzz/table_input.h).
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "dbase/dbf.h"
 #include "fuzz/scratch_folder.h"
+#include "fuzz/table_input.h"
 #include "text/settings.h"
 
 using namespace velkor;
@@ -19,13 +18,6 @@ namespace {
 const std::string& folder() {
     static const std::string path = make_scratch_folder("velkor-fuzz-dbf-");
     return path;
-}
-
-void write_file(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
 }
 
 void read_record(dbf& table) {
@@ -40,13 +32,8 @@ void read_record(dbf& table) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 4) return 0;
-    const std::size_t rest = size - 4;
-    const std::uint32_t stated = data[0] | data[1] << 8 | data[2] << 16 | static_cast<std::uint32_t>(data[3]) << 24;
-    const std::size_t table_size = rest == 0 ? 0 : stated % (rest + 1);
+    if (write_table_input(folder(), data, size) < 0) return 0;
     const std::string table_path = folder() + "/t.dbf";
-    write_file(table_path, data + 4, table_size);
-    write_file(folder() + "/t.dbt", data + 4 + table_size, rest - table_size);
     // The last input byte picks the code page and the deleted records' fate.
     setting_by_index(SET_OEMTOANSI, size % 2 ? "1" : "0");
     setting_by_index(SET_DELETED, size % 4 >= 2 ? "1" : "0");

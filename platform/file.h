@@ -52,6 +52,12 @@ struct file_information {
 };
 static_assert(sizeof(file_information) == 52);
 
+// Whether two informations describe one file (reached by two names, links
+// or letter cases): the same volume and index.
+inline bool same_file(const file_information& a, const file_information& b) {
+    return a.volume_serial == b.volume_serial && a.index_high == b.index_high && a.index_low == b.index_low;
+}
+
 // The file services as one replaceable table. Results follow Windows: true
 // or a value for success, false, null or 0xFFFFFFFF for failure.
 class file_system {
@@ -63,7 +69,9 @@ public:
     // may use while this one is open; `disposition` CREATE_NEW ..
     // TRUNCATE_EXISTING; `flags` FILE_ATTRIBUTE_* for a file this creates and
     // FILE_FLAG_* (WRITE_THROUGH and DELETE_ON_CLOSE change behaviour, the
-    // others are hints). The position starts at 0. On failure returns null and
+    // others are hints; with OPEN_REPARSE_POINT a symbolic link at the path
+    // is never followed: on POSIX the open fails on one, Windows opens the
+    // link itself). The position starts at 0. On failure returns null and
     // nothing was created or emptied because of a sharing conflict. A folder
     // cannot be opened.
     virtual file_handle open(const char* path, std::uint32_t access, std::uint32_t share,

@@ -89,6 +89,9 @@ inline constexpr std::uint32_t FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000u;
 #ifndef FILE_FLAG_DELETE_ON_CLOSE
 inline constexpr std::uint32_t FILE_FLAG_DELETE_ON_CLOSE = 0x04000000u;
 #endif
+#ifndef FILE_FLAG_OPEN_REPARSE_POINT
+inline constexpr std::uint32_t FILE_FLAG_OPEN_REPARSE_POINT = 0x00200000u;
+#endif
 
 // Seek methods.
 #ifndef FILE_BEGIN

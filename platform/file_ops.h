@@ -27,6 +27,11 @@ bool move_file(const char* source, const char* target);
 // Deletes a file (DeleteFileA). Fails for folders and for read-only files.
 bool delete_file(const char* path);
 
+// Removes the symbolic link at path itself, never what it points to (a
+// dangling link too). False when path is no link (a file or folder there is
+// left alone) or when the link could not be removed.
+bool remove_link(const char* path);
+
 // Creates one folder (CreateDirectoryA, default security). Fails when the
 // path exists or its parent does not.
 bool create_folder(const char* path);

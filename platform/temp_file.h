@@ -16,6 +16,13 @@ namespace velkor::platform {
 // `path` itself when nothing matches, and always on Windows.
 std::string path_in_any_case(const char* path);
 
+// The path of the file that `path` leads to, so that a file reached through
+// a symbolic link is replaced where it lies and the link stays: a link's
+// target, followed to its end (a relative target is taken from the link's
+// folder); `path` itself when it is no link. On Windows the system's final
+// path of the file when it can be opened (absolute), else `path`.
+std::string final_path(const char* path);
+
 // A name for a new file in the folder of `beside` (the current folder when
 // it names none) that no other process can guess: random letters, ".tmp" at
 // the end. Empty when the system gives no random bytes. The caller creates
@@ -33,13 +40,5 @@ bool replace_file(const char* from, const char* to);
 
 // Deletes a file; false when it could not.
 bool remove_file(const char* path);
-
-}  // namespace velkor::platform
-
-namespace velkor::platform {
-
-// Puts standard output in binary mode, so that bytes written to it arrive as
-// they are (Windows would turn line feeds into CR LF).
-void binary_stdout();
 
 }  // namespace velkor::platform

@@ -1,19 +1,27 @@
-// The terminal a full-screen program runs in (the terminal viewer): whether
-// there is one, the user's interrupt, a terminal that went away, and the
-// character set the program's output is in.
+// The terminal a program runs in (the terminal viewer, the command-line
+// tools): whether there is one, the user's interrupt, a terminal that went
+// away, and the character set the program's output is in.
 #pragma once
 
 namespace velkor::platform {
 
 // Whether standard input and standard output are both a terminal.
 bool standard_streams_are_terminal();
+// Whether standard input is one (a user can be asked).
+bool standard_input_is_terminal();
 
 // From now on the terminal's interrupt (Ctrl-C), a termination request and
-// a hang-up no longer end the process: each sets the flag that interrupted()
+// a hang-up (those the process was not started to ignore, as nohup does) no
+// longer end the process: each sets the flag that interrupted()
 // reports, and a wait for input that one of them breaks into returns early
 // instead of going on, so the program can restore the terminal and end.
+// The flag may be read from any thread.
 void catch_interrupts();
 bool interrupted();
+// Ends the process as the interrupt that was caught would have ended it had
+// it not been caught (on POSIX the signal's own action, so that a shell sees
+// the signal), once the program has cleaned up after it.
+[[noreturn]] void end_as_interrupted();
 
 // Whether the terminal on standard input has gone (it hung up, or reports an
 // error) without a hang-up signal; does not wait. On Windows never.

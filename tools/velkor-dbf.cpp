@@ -1,9 +1,11 @@
 // velkor-dbf [OPTION]... COMMAND TABLE [ARGUMENT]...
 //
 // The table engine from a terminal: the header and fields of a table, its
-// records as TAB-separated lines or CSV, a new table, and appending,
-// changing, deleting and recalling records under the engine's locks. The
-// commands live in tools/dbf_tool; this is the program around them.
+// records as TAB-separated lines or CSV, a new table, appending, changing,
+// deleting and recalling records under the engine's locks, and the
+// whole-table operations (sorting, seeking, locating, HTML and text export,
+// copies, appending from other files). The commands live in tools/dbf_tool;
+// this is the program around them.
 #include <cstdio>
 
 #include "platform/console.h"

@@ -1,10 +1,12 @@
 // shown_time VELKOR_EXE DOCUMENT [TIMEOUT_SECONDS]
 //
 // Starts the Windows viewer on a document as a user would and prints how
-// long it took until its window was shown with the tree drawn: the dialog is
-// visible, its message loop answers and the tree has nothing left to paint.
-// Prints "SECONDS NODES" (the tree's item count), then closes the viewer.
-// Exit status 1 when the window did not appear within the timeout.
+// long it took until its window showed the tree's first screen (the dialog
+// is visible and its tree has nothing left to paint) and until the whole
+// document was there (its message loop answers as well, so the build is
+// over): "FIRST_SECONDS WHOLE_SECONDS NODES", NODES the tree's item count.
+// Then closes the viewer. Exit status 1 when the window did not appear
+// within the timeout.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -66,22 +68,27 @@ int main(int argc, char** argv) {
         return 2;
     }
     HWND dialog = nullptr;
+    HWND tree = nullptr;
+    double first = -1;
     bool shown = false;
     while (!shown && seconds_since(start) < timeout) {
         if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) break;
         if (!dialog) dialog = find_dialog(process.dwProcessId);
-        if (!dialog) {
-            Sleep(5);
+        if (dialog && !tree) tree = GetDlgItem(dialog, 201);
+        if (!tree) {
+            Sleep(2);
             continue;
         }
+        // Asked briefly and often: a viewer that draws its first rows while
+        // it builds answers only once the build is over.
+        const bool painted = !GetUpdateRect(tree, nullptr, FALSE);
+        if (painted && first < 0) first = seconds_since(start);
         DWORD_PTR answer = 0;
-        const HWND tree = GetDlgItem(dialog, 201);
-        // The loop answers once the dialog is up; then the tree must be drawn.
-        if (SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &answer) && tree &&
+        if (painted && SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 10, &answer) &&
             !GetUpdateRect(tree, nullptr, FALSE))
             shown = true;
         else
-            Sleep(5);
+            Sleep(2);
     }
     const double took = seconds_since(start);
     LRESULT nodes = 0;
@@ -94,6 +101,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "shown_time: no window within %.0f s\n", timeout);
         return 1;
     }
-    std::printf("%.3f %ld\n", took, static_cast<long>(nodes));
+    std::printf("%.3f %.3f %ld\n", first, took, static_cast<long>(nodes));
     return 0;
 }

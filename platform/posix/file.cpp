@@ -130,9 +130,16 @@ bool claim_share(int fd, bool can_mark, bool reads, bool writes, std::uint32_t s
 }
 
 // Opens with read and write if the file allows it (the locks need both, see
-// above), else with just the access asked for.
+// above), else with just the access asked for. A pipe or device gets just
+// that always: a named pipe opened for writing too would never come to its
+// end, since its reader would be a writer of it as well.
 int open_descriptor(const std::string& path, bool reads, bool writes, int creation, mode_t mode,
                     int* access_mode) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && (reads || writes)) {
+        *access_mode = reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
+        return ::open(path.c_str(), *access_mode | creation, mode);
+    }
     *access_mode = O_RDWR;
     int fd = ::open(path.c_str(), O_RDWR | creation, mode);
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY || errno == EISDIR) &&
@@ -168,6 +175,7 @@ public:
         }
         creation |= O_CLOEXEC | O_NOCTTY;  // handles are not inherited, as on Windows
         if (flags & FILE_FLAG_WRITE_THROUGH) creation |= O_DSYNC;
+        if (flags & FILE_FLAG_OPEN_REPARSE_POINT) creation |= O_NOFOLLOW;
         const mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
 
         auto file = new file_object;

@@ -105,6 +105,12 @@ bool delete_file(const char* path) {
     return ::unlink(p.c_str()) == 0;
 }
 
+bool remove_link(const char* path) {
+    const std::string p = native_path(path);
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(p.c_str()) == 0;
+}
+
 bool create_folder(const char* path) { return ::mkdir(native_path(path).c_str(), 0777) == 0; }
 
 bool remove_folder(const char* path) { return ::rmdir(native_path(path).c_str()) == 0; }

@@ -64,6 +64,23 @@ std::string path_in_any_case(const char* path) {
     return best.empty() ? std::string(path) : folder + utf8_to_ansi(best);
 }
 
+std::string final_path(const char* path) {
+    // As many links as the system itself follows before it gives up.
+    constexpr int most_links = 40;
+    std::string current = path;
+    for (int i = 0; i < most_links; ++i) {
+        const std::string native = native_path(current.c_str());
+        char target[4096];
+        const ssize_t n = ::readlink(native.c_str(), target, sizeof target);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) return current;
+        // A target the library cannot name is left to the link itself.
+        std::string library;
+        if (!utf8_to_ansi_exactly(std::string_view(target, static_cast<std::size_t>(n)), library)) return current;
+        current = library[0] == '/' ? library : folder_of(current.c_str()) + library;
+    }
+    return current;
+}
+
 std::string temp_name_beside(const char* beside) {
     unsigned char r[8];
     if (!random_bytes(r, sizeof r)) return "";
@@ -83,11 +100,5 @@ bool replace_file(const char* from, const char* to) {
 }
 
 bool remove_file(const char* path) { return ::unlink(native_path(path).c_str()) == 0; }
-
-}  // namespace velkor::platform
-
-namespace velkor::platform {
-
-void binary_stdout() {}
 
 }  // namespace velkor::platform

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <clocale>
 #include <cstring>
 #include <initializer_list>
@@ -12,22 +13,44 @@
 namespace velkor::platform {
 namespace {
 
-volatile sig_atomic_t interrupt_seen = 0;
-extern "C" void on_interrupt(int) { interrupt_seen = 1; }
+// The signal caught (0: none); lock-free, so a handler may set it and any
+// thread read it.
+std::atomic<int> interrupt_seen{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+extern "C" void on_interrupt(int signal_number) { interrupt_seen = signal_number; }
 
 }  // namespace
 
 bool standard_streams_are_terminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+bool standard_input_is_terminal() { return isatty(STDIN_FILENO); }
 
 void catch_interrupts() {
     // No SA_RESTART: a read that a signal breaks into returns.
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        // One that the program was started to ignore (nohup, a background
+        // job of a shell) stays ignored.
+        struct sigaction before {};
+        if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal_number, &action, nullptr);
+    }
 }
 
 bool interrupted() { return interrupt_seen != 0; }
+
+void end_as_interrupted() {
+    const int signal_number = interrupt_seen != 0 ? interrupt_seen.load() : SIGINT;
+    signal(signal_number, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal_number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal_number);
+    _exit(128 + signal_number);  // should the signal be ignored from outside
+}
 
 bool terminal_gone() {
     pollfd terminal{STDIN_FILENO, POLLIN, 0};

@@ -13,6 +13,13 @@ bool move_file(const char* source, const char* target) { return ::MoveFileA(sour
 
 bool delete_file(const char* path) { return ::DeleteFileA(path) != 0; }
 
+// A link to a folder is removed as a folder, one to a file as a file.
+bool remove_link(const char* path) {
+    const DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? ::RemoveDirectoryA(path) != 0 : ::DeleteFileA(path) != 0;
+}
+
 bool create_folder(const char* path) { return ::CreateDirectoryA(path, nullptr) != 0; }
 
 bool remove_folder(const char* path) { return ::RemoveDirectoryA(path) != 0; }

@@ -3,8 +3,6 @@
 #define NOMINMAX
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -26,6 +24,21 @@ std::string folder_of(const char* path) {
 
 std::string path_in_any_case(const char* path) { return path; }
 
+std::string final_path(const char* path) {
+    const HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return path;
+    char buffer[MAX_PATH + 16];
+    const DWORD n = GetFinalPathNameByHandleA(file, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(file);
+    if (n == 0 || n >= sizeof buffer) return path;
+    // "\\?\C:\..." and "\\?\UNC\server\...": the prefix that lifts the length limit.
+    std::string final(buffer, n);
+    if (final.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + final.substr(8);
+    if (final.rfind("\\\\?\\", 0) == 0) return final.substr(4);
+    return final;
+}
+
 std::string temp_name_beside(const char* beside) {
     unsigned int r[2];
     if (rand_s(&r[0]) != 0 || rand_s(&r[1]) != 0) return "";
@@ -41,11 +54,5 @@ bool replace_file(const char* from, const char* to) {
 }
 
 bool remove_file(const char* path) { return DeleteFileA(path) != 0; }
-
-}  // namespace velkor::platform
-
-namespace velkor::platform {
-
-void binary_stdout() { _setmode(_fileno(stdout), _O_BINARY); }
 
 }  // namespace velkor::platform

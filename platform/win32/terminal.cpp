@@ -9,6 +9,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <atomic>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -17,11 +18,14 @@
 namespace velkor::platform {
 namespace {
 
-volatile std::sig_atomic_t interrupt_seen = 0;
+// The signal caught (0: none); the runtime calls the handler on a thread
+// of its own.
+std::atomic<int> interrupt_seen{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // The C runtime resets a handler to the default before it calls it.
 extern "C" void on_interrupt(int signal_number) {
-    interrupt_seen = 1;
+    interrupt_seen = signal_number;
     std::signal(signal_number, on_interrupt);
 }
 
@@ -29,12 +33,19 @@ extern "C" void on_interrupt(int signal_number) {
 
 bool standard_streams_are_terminal() { return _isatty(_fileno(stdin)) && _isatty(_fileno(stdout)); }
 
+bool standard_input_is_terminal() { return _isatty(_fileno(stdin)) != 0; }
+
 // Windows has no hang-up signal; closing the console ends the process.
 void catch_interrupts() {
-    for (const int signal_number : {SIGINT, SIGTERM}) std::signal(signal_number, on_interrupt);
+    // One that the program was started to ignore stays ignored.
+    for (const int signal_number : {SIGINT, SIGTERM})
+        if (std::signal(signal_number, on_interrupt) == SIG_IGN) std::signal(signal_number, SIG_IGN);
 }
 
 bool interrupted() { return interrupt_seen != 0; }
+
+// As the console ends a program on Ctrl-C.
+void end_as_interrupted() { ExitProcess(STATUS_CONTROL_C_EXIT); }
 
 bool terminal_gone() { return false; }
 

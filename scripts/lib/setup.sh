@@ -32,6 +32,9 @@ ensure_native() { ensure_packages "${native_packages[@]}"; }
 # under /usr/bin/python3, where Debian installs them).
 ensure_dbf_peers() { ensure_packages python3-dbf python3-dbfread; }
 
+# The table engine's HTML pages are opened in Debian's chromium (headless).
+ensure_browser() { ensure_packages chromium; }
+
 # The table benchmark runs beside python3-dbf and GDAL's ogr2ogr.
 ensure_dbf_bench() { ensure_dbf_peers; ensure_packages gdal-bin; }
 

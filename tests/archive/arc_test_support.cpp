@@ -25,8 +25,72 @@ void capture(const char* caption, const char* text) {
 
 }  // namespace
 
+void captured_messages::notice(const std::string& text, bool left_out) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        notices_.push_back((left_out ? "!" : "") + text);
+    }
+    changed_.notify_all();
+}
+
+bool captured_messages::ask_new_name(const std::string& name, const std::string& reason, std::string& new_name) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    questions_.push_back(name + "|" + reason);
+    if (answers_.empty()) return false;
+    new_name = answers_.front();
+    answers_.pop_front();
+    return true;
+}
+
+std::vector<std::string> captured_messages::notices() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return notices_;
+}
+
+std::vector<std::string> captured_messages::questions() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return questions_;
+}
+
+void captured_messages::answer_with(std::vector<std::string> names) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    answers_.assign(names.begin(), names.end());
+}
+
+void captured_messages::clear() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    notices_.clear();
+    questions_.clear();
+    answers_.clear();
+    over_ = false;
+}
+
+bool captured_messages::wait_for(const std::string& part) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        for (const std::string& n : notices_)
+            if (n.find(part) != std::string::npos) return true;
+        if (over_) return false;
+        changed_.wait(lock);
+    }
+}
+
+void captured_messages::say_over() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        over_ = true;
+    }
+    changed_.notify_all();
+}
+
+captured_messages& arc_fixture::messages() {
+    static captured_messages captured;
+    return captured;
+}
+
 arc_fixture::arc_fixture() : previous_dir_(std::filesystem::current_path()) {
     boxes.clear();
+    messages().clear();
     platform::set_error_box_handler(capture);
     std::filesystem::current_path(dir_.path());
 }
@@ -144,7 +208,7 @@ const std::tm& fixed_stamp() {
 
 bool temp_files_left(const std::filesystem::path& dir) {
     for (const auto& e : std::filesystem::directory_iterator(dir))
-        if (e.path().extension() == ".tmp") return true;
+        if (e.path().extension() == ".tmp" || e.path().extension() == ".lck") return true;
     return false;
 }
 

@@ -2,23 +2,53 @@
 // compressing and expanding byte strings through the module's own streams,
 // and building archives by hand.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "archive/arc_command.h"
+#include "archive/arc_messages.h"
 #include "archive/compress.h"
 #include "archive/member_io.h"
 #include "tests/support/test_support.h"
 
 namespace velkor::test {
 
+// What a command told its user: notices as they came, "!" before those that
+// leave something out, and the names it asked for, answered from a list
+// (none left: the member is skipped). Usable from any thread.
+class captured_messages final : public arc_messages {
+public:
+    void notice(const std::string& text, bool left_out) override;
+    bool ask_new_name(const std::string& name, const std::string& reason, std::string& new_name) override;
+
+    std::vector<std::string> notices() const;
+    std::vector<std::string> questions() const;  // "name|reason"
+    void answer_with(std::vector<std::string> names);
+    void clear();
+    // Waits until a notice containing `part` has come (true) or until
+    // someone said the run is over (false).
+    bool wait_for(const std::string& part);
+    void say_over();
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> notices_, questions_;
+    std::deque<std::string> answers_;
+    bool over_ = false;
+};
+
 // The error boxes shown since the fixture started, as "caption|text"
-// (Windows-1250), with no box on the screen.
+// (Windows-1250), with no box on the screen; the commands' messages are
+// captured too.
 class arc_fixture {
 public:
     arc_fixture();
@@ -29,7 +59,10 @@ public:
     // Runs arc_command with argv = {"test", args...} in the scratch folder.
     int run(std::initializer_list<std::string> args, const arc_options& options = quiet());
     int run(const std::vector<std::string>& args, const arc_options& options = quiet());
-    static arc_options quiet() { return {nullptr, 0}; }
+    static arc_options quiet() { return {nullptr, 0, &messages()}; }
+    // The messages of commands run with quiet() options.
+    static captured_messages& messages();
+    std::vector<std::string> notices() const { return messages().notices(); }
     std::vector<std::string> errors() const;
     void errors_clear();
     // The last error's message alone ("" when none).
@@ -77,7 +110,8 @@ std::uint16_t crc16_of(const std::string& bytes);
 // saving), so that archives made at different times hold the same bytes.
 const std::tm& fixed_stamp();
 
-// Whether any temporary archive (*.tmp) lies in the folder.
+// Whether any temporary archive (*.tmp) or archive lock (*.lck) lies in the
+// folder.
 bool temp_files_left(const std::filesystem::path& dir);
 
 // Deterministic test inputs.

@@ -189,20 +189,47 @@ TEST(ArcDecoder, SingleSymbolTablesTakeNoBits) {
     EXPECT_EQ(error, "");
 }
 
-TEST(ArcDecoder, StreamsEndingEarlyReadZeroBits) {
-    // Block with symbols 'a' (code 0) and 'b' (code 1), four symbols given,
-    // then nothing: the missing bits are zeros, the next block header is
-    // all zeros (single symbol 0).
-    bits b;
-    b.put(16, 4).put(5, 4).put(3, 0).put(3, 0).put(3, 1).put(2, 0).put(3, 1);  // code lengths: 2 and 3 have length 1
-    b.put(9, 99);                                                             // main lengths up to 'b'
-    b.put(1, 0).put(9, 97 - 20);                                              // 97 zeros
-    b.put(1, 1).put(1, 1);                                                    // 'a' and 'b': length 1
-    b.put(4, 0).put(4, 0);
-    b.put(1, 1).put(1, 0).put(1, 1).put(1, 1);  // b a b b
-    std::string error;
-    EXPECT_EQ(expand_bytes(b.bytes, 8, &error), "babb\0\0\0\0"s);
-    EXPECT_EQ(error, "");
+TEST(ArcDecoder, DeclaredSizesAreHonoured) {
+    // Symbols 'a' (code 0) and 'b' (code 1), four of them: b a b b.
+    bits ab;
+    ab.put(16, 4).put(5, 4).put(3, 0).put(3, 0).put(3, 1).put(2, 0).put(3, 1);  // code lengths: 2 and 3 have length 1
+    ab.put(9, 99);                                                             // main lengths up to 'b'
+    ab.put(1, 0).put(9, 97 - 20);                                              // 97 zeros
+    ab.put(1, 1).put(1, 1);                                                    // 'a' and 'b': length 1
+    ab.put(4, 0).put(4, 0);
+    ab.put(1, 1).put(1, 0).put(1, 1).put(1, 1);
+    // 'x' and a match of 5 at position 0.
+    bits x6;
+    x6.put(16, 2).put(5, 4).put(3, 0).put(3, 0).put(3, 1).put(2, 0).put(3, 1);
+    x6.put(9, 259).put(1, 0).put(9, 'x' - 20).put(1, 1).put(1, 0).put(9, 258 - 'x' - 1 - 20).put(1, 1);
+    x6.put(4, 0).put(4, 0);
+    x6.put(1, 0).put(1, 1);
+    // 65535 matches of 256 bytes that take no bits at all, in a stream of
+    // seven bytes that declares 256 MiB (or 4 GiB: the same bits).
+    bits free_matches;
+    free_matches.put(16, 0xFFFF).put(5, 0).put(5, 0).put(9, 0).put(9, 509).put(4, 0).put(4, 0);
+    const std::string damaged = "Hibás tömörített adat!"_w1250;
+    const struct {
+        const char* what;
+        const bits& stream;
+        std::uint32_t size;
+        std::string out, error;
+    } cases[] = {
+        {"all its symbols", ab, 4, "babb", ""},
+        {"fewer than its symbols", ab, 3, "bab", ""},
+        {"a match cut at the size", x6, 3, "xxx", ""},
+        // The next block header would be read from bits past the data.
+        {"more than its symbols", ab, 8, "", damaged},
+        // What the block holds at most: whole buffers of it may go out first.
+        {"256 MiB from seven bytes", free_matches, 1u << 28, std::string(0xFFFFu * 256, '\0'), damaged},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const std::string out = expand_bytes(c.stream.bytes, c.size, &error);
+        if (c.error.empty()) EXPECT_TRUE(out == c.out) << c.what << ": " << out.size() << " bytes";
+        else EXPECT_TRUE(out == c.out.substr(0, out.size())) << c.what << ": " << out.size() << " bytes";
+        EXPECT_EQ(error, c.error) << c.what;
+    }
 }
 
 TEST(ArcDecoder, PositionZeroRepeatsThePreviousByte) {

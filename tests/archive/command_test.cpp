@@ -105,6 +105,29 @@ TEST_F(ArcCommand, AddRules) {
     EXPECT_TRUE(errors().empty());
 }
 
+TEST_F(ArcCommand, EveryFileLeftOutIsNamed) {
+    fs::create_directory(dir().path() / "folder");
+    const std::string overlong(arc_max_name + 1, 'n');
+    for (unsigned threads : {1u, 4u}) {
+        messages().clear();
+        fs::remove(file("a.arc"));
+        // Folders are left out as Windows leaves them; said in argument order.
+        EXPECT_EQ(run({"a", "a.arc", "missing.txt", "one.txt", "folder", overlong, "three.txt"},
+                      {nullptr, threads, &messages()}),
+                  1);
+        EXPECT_EQ(names(), (std::vector<std::string>{"one.txt", "three.txt"}));
+        EXPECT_EQ(notices(), (std::vector<std::string>{"!missing.txt: nem tudom megnyitni, kihagyom."_w1250,
+                                                       "!folder: mappa, kihagyom.",
+                                                       "!" + overlong + ": túl hosszú név, kihagyom."_w1250}))
+            << threads;
+    }
+    // Only such names: no archive is made.
+    fs::remove(file("a.arc"));
+    EXPECT_EQ(run({"a", "a.arc", "folder"}), 1);
+    EXPECT_FALSE(fs::exists(file("a.arc")));
+    EXPECT_FALSE(temp_files_left(dir().path()));
+}
+
 TEST_F(ArcCommand, PathsAndCase) {
     fs::create_directory(dir().path() / "sub");
     write_file(dir().path() / "sub" / "one.txt", "in sub");
@@ -193,13 +216,18 @@ TEST_F(ArcCommand, ArchiveErrors) {
     EXPECT_EQ(errors().front(), "Tömörítő hiba!|Nem tudom megnyitni a fájlt 2"_w1250);
     EXPECT_EQ(run({"a", "no/such/folder/a.arc", "one.txt"}), 0);
     EXPECT_EQ(last_error(), "Nem tudom megnyitni az ideiglenes fájlt."_w1250);
-    // Only a missing archive is started anew: a folder of that name is not.
+    // Only a missing archive is started anew: a folder of that name is not,
+    // and no command takes one for an archive (nor the listing).
     fs::create_directory(dir().path() / "folder.arc");
-    for (const char* command : {"a", "x"}) {
+    for (const char* command : {"a", "x", "r", "d", "p", "l"}) {
+        errors_clear();
         EXPECT_EQ(run({command, "folder.arc", "one.txt"}), 0) << command;
-        EXPECT_EQ(last_error(), "Nem tudom megnyitni a fájlt 2"_w1250) << command;
+        EXPECT_EQ(errors(), std::vector<std::string>{"Tömörítő hiba!|Nem tudom megnyitni a fájlt 2"_w1250}) << command;
     }
+    EXPECT_EQ(arc_list(file("folder.arc").c_str(), {}, [](const arc_header&) {}), 0);
+    EXPECT_EQ(last_error(), "Nem tudom megnyitni a fájlt 2"_w1250);
     EXPECT_TRUE(fs::is_directory(dir().path() / "folder.arc"));
+    EXPECT_FALSE(temp_files_left(dir().path()));
 
     // A damaged archive: the command fails and changes nothing.
     ASSERT_EQ(run({"a", "a.arc", "one.txt", "three.txt"}), 1);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "archive/arc_format.h"
@@ -25,12 +26,15 @@ struct command_case {
     const char* what;
     std::vector<std::string> args;    // after the program name; the archive is a.arc
     std::vector<std::string> inputs;  // the files the command reads
+    bool hard_linked = false;         // a.arc has a second name, so it is rewritten in place
 };
 
 const command_case cases[] = {
     {"a", {"a", "a.arc", "four.txt", "one.txt", "big.txt", "noise.bin"}, {"four.txt", "one.txt", "big.txt", "noise.bin"}},
     {"r", {"r", "a.arc", "*"}, {"one.txt", "two.bin", "three.txt"}},
     {"d", {"d", "a.arc", "two.bin"}, {}},
+    {"a, hard-linked", {"a", "a.arc", "four.txt", "one.txt"}, {"four.txt", "one.txt"}, true},
+    {"d, hard-linked", {"d", "a.arc", "two.bin"}, {}, true},
 };
 
 class ArcFaults : public ::testing::Test, public arc_fixture {
@@ -75,8 +79,11 @@ TEST_F(ArcFaults, AFailureAtAnyFileCallLosesNothing) {
         {"close", &faulty_file_system::closes},
     };
     for (const command_case& c : cases) {
+        std::error_code no_link;
+        fs::remove(file("hard.arc"), no_link);
+        if (c.hard_linked) fs::create_hard_link(file("a.arc"), file("hard.arc"));
         for (unsigned threads : {1u, 4u}) {
-            const arc_options options{nullptr, threads};
+            const arc_options options{nullptr, threads, &messages()};
             const std::string made = outcome(c, options);
             ASSERT_NE(made, old_) << c.what;
             std::set<std::string> without_one_input;
@@ -105,6 +112,9 @@ TEST_F(ArcFaults, AFailureAtAnyFileCallLosesNothing) {
                     }
                     const std::string after = read_file(file("a.arc"));
                     EXPECT_FALSE(temp_files_left(dir().path()));
+                    if (c.hard_linked) {
+                        EXPECT_TRUE(read_file(file("hard.arc")) == after);
+                    }
                     if (result == 0) {
                         ASSERT_EQ(errors().size(), 1u);
                         EXPECT_EQ(errors()[0].substr(0, errors()[0].find('|')), "Tömörítő hiba!"_w1250);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <string>
@@ -83,6 +84,79 @@ private:
     const std::string name_;
     std::mutex mutex_;
     std::set<platform::file_handle> bad_;
+};
+
+// The system's files, except that the first read of one file waits until
+// it is let go, saying when it has begun waiting.
+class held_file final : public platform::file_system {
+public:
+    explicit held_file(std::string name) : name_(std::move(name)) {}
+
+    void wait_until_held() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return held_; });
+    }
+    void let_go() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            let_go_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    platform::file_handle open(const char* path, std::uint32_t access, std::uint32_t share,
+                               std::uint32_t disposition, std::uint32_t flags) override {
+        platform::file_handle h = below_.open(path, access, share, disposition, flags);
+        const std::string p = path;
+        if (h && p.size() >= name_.size() && p.compare(p.size() - name_.size(), name_.size(), name_) == 0) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            watched_.insert(h);
+        }
+        return h;
+    }
+    bool close(platform::file_handle file) override {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            watched_.erase(file);
+        }
+        return below_.close(file);
+    }
+    bool read(platform::file_handle file, void* buffer, std::uint32_t count, std::uint32_t* done) override {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (watched_.count(file) && !held_) {
+                held_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [&] { return let_go_; });
+            }
+        }
+        return below_.read(file, buffer, count, done);
+    }
+    bool write(platform::file_handle file, const void* buffer, std::uint32_t count, std::uint32_t* done) override {
+        return below_.write(file, buffer, count, done);
+    }
+    std::uint32_t seek(platform::file_handle file, std::int32_t distance, std::uint32_t method) override {
+        return below_.seek(file, distance, method);
+    }
+    std::uint32_t size(platform::file_handle file) override { return below_.size(file); }
+    bool lock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override {
+        return below_.lock(file, offset, length);
+    }
+    bool unlock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override {
+        return below_.unlock(file, offset, length);
+    }
+    bool information(platform::file_handle file, platform::file_information* info) override {
+        return below_.information(file, info);
+    }
+    std::uint32_t type(platform::file_handle file) override { return below_.type(file); }
+
+private:
+    platform::file_system& below_ = platform::system_file_system();
+    const std::string name_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::set<platform::file_handle> watched_;
+    bool held_ = false, let_go_ = false;
 };
 
 class ArcThreads : public ::testing::Test, public arc_fixture {
@@ -185,6 +259,44 @@ TEST_F(ArcThreads, TwoArchivesAtOnceAreTheBytesOfOneAfterTheOther) {
         EXPECT_EQ(b.steps, first.steps);
         EXPECT_TRUE(a.archive == first.archive) << round;
         EXPECT_TRUE(b.archive == first.archive) << round;
+    }
+}
+
+// Two commands that change one archive (here on two threads; the lock is
+// the system's, between processes as between handles): the second waits
+// until the first has put its archive in place and then adds to that one.
+TEST_F(ArcThreads, UpdatesOfOneArchiveWaitForEachOther) {
+    for (const char* second : {"a", "d"}) {
+        SCOPED_TRACE(second);
+        std::filesystem::remove(file("a.arc"));
+        ASSERT_EQ(run({"a", "a.arc", "f3.txt", "f4.bin"}), 1);
+        messages().clear();
+        held_file slow("f5.txt");
+        int first_result = 0, second_result = 0;
+        {
+            platform::scoped_file_system use(slow);
+            std::thread first([&] { first_result = run({"a", "a.arc", "f5.txt"}); });
+            slow.wait_until_held();
+            std::thread later([&] {
+                second_result = run({second, "a.arc", second[0] == 'a' ? "f6.txt" : "f3.txt"});
+                messages().say_over();
+            });
+            const bool waited = messages().wait_for("várok"_w1250);
+            slow.let_go();
+            first.join();
+            later.join();
+            EXPECT_TRUE(waited) << "the second command did not wait";
+        }
+        EXPECT_EQ(first_result, 1);
+        EXPECT_EQ(second_result, 1);
+        std::vector<std::string> names;
+        arc_list(file("a.arc").c_str(), {}, [&](const arc_header& h) { names.emplace_back(h.name); });
+        const std::vector<std::string> expected = second[0] == 'a'
+                                                      ? std::vector<std::string>{"f6.txt", "f5.txt", "f3.txt", "f4.bin"}
+                                                      : std::vector<std::string>{"f5.txt", "f4.bin"};
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(notices(), std::vector<std::string>{"a.arc: egy másik parancs dolgozik rajta, várok..."_w1250});
+        EXPECT_FALSE(temp_files_left(dir().path()));
     }
 }
 

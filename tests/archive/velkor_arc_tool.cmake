@@ -1,6 +1,8 @@
 cmake_policy(VERSION 3.25)
 # velkor-arc end to end: exit codes, usage, every command, messages on
-# standard error, the listing, and the prompt for a name that cannot be created.
+# standard error (never a message box, which would hold the Windows build
+# here until the test timed out), the listing, what is left out, links, and
+# two commands on one archive at once.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/out")
 
@@ -57,6 +59,13 @@ file(WRITE "${WORK}/three.txt" "three")
 
 run_tool(RC 2 STDERR usage ARGS)
 expect_match("${usage}" "usage: velkor-arc .*COMMAND ARCHIVE NAME" "usage text")
+foreach(help -h --help)
+    run_tool(RC 0 STDOUT usage STDERR err ARGS ${help})
+    expect_match("${usage}" "^usage: velkor-arc .*COMMAND ARCHIVE NAME" "${help} on standard output")
+    if(NOT err STREQUAL "")
+        message(SEND_ERROR "${help} wrote to standard error: ${err}")
+    endif()
+endforeach()
 run_tool(RC 2 ARGS a t.arc)
 # The thread count is a whole number from 1 on.
 foreach(bad "" 0 -3 x 2x 1025)
@@ -92,15 +101,75 @@ foreach(f one.txt two.bin three.txt)
     expect_same_file("${WORK}/${f}" "${WORK}/out/${f}")
 endforeach()
 
-# A member that cannot be created asks for another name; an empty line skips it.
+# A member that cannot be created: with no terminal to ask at, it is skipped
+# with a word, whatever standard input holds.
 file(REMOVE "${WORK}/out/three.txt")
 file(MAKE_DIRECTORY "${WORK}/out/three.txt")
-run_tool(RC 0 DIR "${WORK}/out" INPUT "other.txt\n" ARGS x ../t.arc three.txt)
-file(READ "${WORK}/out/other.txt" other)
-if(NOT other STREQUAL "three")
-    message(SEND_ERROR "the member went to '${other}'")
+run_tool(RC 1 DIR "${WORK}/out" INPUT "other.txt\n" STDERR err ARGS x ../t.arc three.txt one.txt)
+expect_match("${err}" "three.txt: nem tudom létrehozni, kihagyom." "a member skipped")
+if(EXISTS "${WORK}/out/other.txt")
+    message(SEND_ERROR "a name was read from a file")
 endif()
-run_tool(RC 0 DIR "${WORK}/out" INPUT "\n" ARGS x ../t.arc three.txt)
+expect_same_file("${WORK}/one.txt" "${WORK}/out/one.txt")
+
+# Names that match no member, files that cannot be added: said, exit 1.
+run_tool(RC 1 STDERR err ARGS x t.arc nothing.txt)
+expect_match("${err}" "nothing.txt: nincs ilyen tag." "x of no member")
+file(SHA256 "${WORK}/t.arc" before)
+run_tool(RC 1 STDERR err ARGS d t.arc nothing.txt)
+expect_match("${err}" "nothing.txt: nincs ilyen tag." "d of no member")
+run_tool(RC 1 STDERR err ARGS a t.arc missing.txt out)
+expect_match("${err}" "missing.txt: nem tudom megnyitni, kihagyom.\nout: mappa, kihagyom." "a of nothing to add")
+file(SHA256 "${WORK}/t.arc" after)
+if(NOT before STREQUAL after)
+    message(SEND_ERROR "the archive changed")
+endif()
+# The archive itself among the files: left out, and that is no failure.
+run_tool(RC 0 STDERR err ARGS a t.arc t.arc three.txt)
+expect_match("${err}" "t.arc: ez maga az archívum, kihagyom." "the archive left out")
+
+# An argument that Windows-1250 cannot hold would become '?', a wildcard.
+file(SHA256 "${WORK}/t.arc" before)
+run_tool(RC 2 STDERR err ARGS d t.arc "中.txt")
+expect_match("${err}" "cannot hold" "an argument outside Windows-1250")
+file(SHA256 "${WORK}/t.arc" after)
+if(NOT before STREQUAL after)
+    message(SEND_ERROR "a refused argument changed the archive")
+endif()
+
+# Through a symbolic link the archive is replaced where it lies, and the
+# link stays (Wine follows links of the file system below as Windows would).
+file(MAKE_DIRECTORY "${WORK}/real")
+file(COPY_FILE "${WORK}/t.arc" "${WORK}/real/linked.arc")
+file(CREATE_LINK "real/linked.arc" "${WORK}/link.arc" SYMBOLIC)
+run_tool(RC 0 ARGS d link.arc three.txt)
+if(NOT IS_SYMLINK "${WORK}/link.arc")
+    message(SEND_ERROR "link.arc is no longer a link")
+endif()
+run_tool(RC 0 STDOUT listing ARGS v real/linked.arc)
+if(listing MATCHES "three.txt")
+    message(SEND_ERROR "the archive behind the link did not change:\n${listing}")
+endif()
+file(GLOB left "${WORK}/real/*.tmp" "${WORK}/real/*.lck")
+if(left)
+    message(SEND_ERROR "temporary files left: ${left}")
+endif()
+
+# Two commands on one archive at once: the second waits for the first and
+# adds to its result.
+foreach(round 1 2 3)
+    file(REMOVE "${WORK}/both.arc")
+    execute_process(COMMAND ${EMULATOR} "${TOOL}" a both.arc one.txt
+                    COMMAND ${EMULATOR} "${TOOL}" a both.arc two.bin
+                    WORKING_DIRECTORY "${WORK}" RESULTS_VARIABLE both_rc ERROR_VARIABLE err)
+    if(NOT both_rc STREQUAL "0;0")
+        message(SEND_ERROR "two commands at once: exit ${both_rc}\n${err}")
+    endif()
+    run_tool(RC 0 STDOUT listing ARGS v both.arc)
+    if(NOT listing MATCHES "one.txt" OR NOT listing MATCHES "two.bin")
+        message(SEND_ERROR "round ${round}: a member was lost:\n${listing}")
+    endif()
+endforeach()
 
 run_tool(RC 0 ARGS d t.arc one.txt)
 run_tool(RC 0 STDOUT listing ARGS v t.arc)
@@ -125,25 +194,50 @@ file(WRITE "${WORK}/bad.arc" "Z")  # not even a header size
 run_tool(RC 1 STDERR err ARGS v bad.arc)
 expect_match("${err}" "hiba!: Hib.+s fejl.+c!" "bad header in the listing")
 
-if(NOT WINDOWS)
-    # Output that cannot be written.
-    run_tool(RC 0 ARGS a full.arc one.txt)
-    execute_process(COMMAND "${TOOL}" p full.arc one.txt WORKING_DIRECTORY "${WORK}"
-        OUTPUT_FILE /dev/full ERROR_VARIABLE err RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 1 OR NOT err MATCHES "hiba!: Írás hiba!")
-        message(SEND_ERROR "printing to a full disk: exit ${rc}, '${err}'")
-    endif()
-
-    # Names and messages in UTF-8 at the terminal.
-    file(WRITE "${WORK}/árvíztűrő.txt" "tükörfúrógép")
-    run_tool(RC 0 ARGS a u.arc árvíztűrő.txt)
-    run_tool(RC 0 STDOUT listing ARGS v u.arc)
-    expect_match("${listing}" "árvíztűrő.txt" "UTF-8 name")
-    run_tool(RC 1 STDERR err ARGS d missing.arc x)
-    expect_match("${err}" "^Tömörítő hiba!: Nem tudom megnyitni a fájlt 2\n$" "UTF-8 message")
+# Names and messages in UTF-8 at the terminal, on both builds; the listing's
+# columns counted in characters.
+file(WRITE "${WORK}/árvíztűrő.txt" "tükörfúrógép")
+run_tool(RC 0 ARGS a u.arc árvíztűrő.txt three.txt)
+run_tool(RC 0 STDOUT listing ARGS v u.arc)
+expect_match("${listing}" "\nárvíztűrő.txt            stored +17 " "UTF-8 name, padded by characters")
+expect_match("${listing}" "\nthree.txt                stored " "ASCII name")
+run_tool(RC 1 STDERR err ARGS d missing.arc x)
+expect_match("${err}" "^Tömörítő hiba!: Nem tudom megnyitni a fájlt 2\n$" "UTF-8 message")
+run_tool(RC 1 STDOUT listing ARGS v out)
+if(NOT listing STREQUAL "")
+    message(SEND_ERROR "a folder listed as an archive: ${listing}")
 endif()
 
-file(GLOB left "${WORK}/*.tmp")
+if(NOT WINDOWS)
+    # Output that cannot be written, the last few bytes too.
+    run_tool(RC 0 ARGS a full.arc one.txt three.txt)
+    foreach(member one.txt three.txt)
+        execute_process(COMMAND "${TOOL}" p full.arc ${member} WORKING_DIRECTORY "${WORK}"
+            OUTPUT_FILE /dev/full ERROR_VARIABLE err RESULT_VARIABLE rc)
+        if(NOT rc EQUAL 1 OR NOT err MATCHES "hiba!: Írás hiba!")
+            message(SEND_ERROR "printing ${member} to a full disk: exit ${rc}, '${err}'")
+        endif()
+    endforeach()
+    execute_process(COMMAND "${TOOL}" v full.arc WORKING_DIRECTORY "${WORK}"
+        OUTPUT_FILE /dev/full ERROR_VARIABLE err RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 1)
+        message(SEND_ERROR "listing to a full disk: exit ${rc}, '${err}'")
+    endif()
+
+    # Control characters in names reach the terminal escaped (Windows has no
+    # such names).
+    string(ASCII 27 esc)
+    string(ASCII 7 bel)
+    file(WRITE "${WORK}/e${esc}[2J${bel}.txt" "x")
+    run_tool(RC 0 ARGS a c.arc "e${esc}[2J${bel}.txt")
+    run_tool(RC 0 STDOUT listing ARGS v c.arc)
+    expect_match("${listing}" "\ne\\\\x1B\\[2j\\\\x07.txt +stored" "escaped name")
+    if(listing MATCHES "${esc}" OR listing MATCHES "${bel}")
+        message(SEND_ERROR "control characters reached the terminal")
+    endif()
+endif()
+
+file(GLOB left "${WORK}/*.tmp" "${WORK}/*.lck")
 if(left)
     message(SEND_ERROR "temporary files left: ${left}")
 endif()

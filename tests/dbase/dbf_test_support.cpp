@@ -1,5 +1,7 @@
 #include "tests/dbase/dbf_test_support.h"
 
+#include "platform/codepage.h"
+
 namespace velkor::test {
 
 std::string le16(std::uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
@@ -72,6 +74,19 @@ void DbfTest::append_rows(dbf& table, const std::vector<std::vector<std::string>
     }
     ASSERT_EQ(table.unlock(), 1);
 }
+
+std::vector<std::string> column(dbf& table, int i) {
+    std::vector<std::string> texts;
+    for (table.go_top(); !table.is_eof(); table.skip(1)) {
+        std::string text = table.field_text(i);
+        if (table.field_type(i) == 'M') text = table.read_memo(text.c_str());
+        text.erase(text.find_last_not_of(' ') + 1);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::string ansi(std::string_view utf8) { return platform::utf8_to_ansi(utf8); }
 
 std::vector<field_def> plain_fields() {
     return {{"NAME", 'C', 10, 0, nullptr}, {"QTY", 'N', 6, 2, nullptr}, {"BORN", 'D', 8, 0, nullptr},

@@ -66,6 +66,13 @@ protected:
     scratch_dir dir;
 };
 
+// The text of field i in every visible record, in order, its trailing
+// spaces taken off (memo fields: their memo text).
+std::vector<std::string> column(dbf& table, int i);
+
+// Windows-1250 from the UTF-8 of the test sources.
+std::string ansi(std::string_view utf8);
+
 // Fields of the usual test table: NAME C 10, QTY N 6.2, BORN D, OK L.
 std::vector<field_def> plain_fields();
 // The same and NOTE M.

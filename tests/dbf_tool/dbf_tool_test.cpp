@@ -170,10 +170,31 @@ TEST_F(DbfTool, BadArgumentsAndValuesWriteNothing) {
         {{"update", "T", "9", "NAME=x"}, 1},
         {{"update", "T", "0", "NAME=x"}, 1},
         {{"delete", "T", "4"}, 1},
+        {{"sort", "T"}, 2},
+        {{"sort", "T", "NOPE"}, 2},
+        {{"sort", "T", "NAME+"}, 2},
+        {{"sort", "T", "NAME", "--partial"}, 2},
+        {{"dump", "T", "--plain"}, 2},
+        {{"seek", "T", "NAME"}, 2},
+        {{"seek", "T", "NAME", "thirteen chars"}, 2},
+        {{"seek", "T", "NAME+NOPE", "x"}, 2},
+        {{"seek", "T", "NAME", "x"}, 1},
+        {{"locate", "T", "QTY", "1"}, 2},
+        {{"locate", "T", "NAME", "thirteen chars"}, 2},
+        {{"locate", "T", "NAME", "nobody"}, 1},
+        {{"html", "T"}, 2},
+        {{"html", "T", "p.html", "中"}, 2},
+        {{"html", "T", "T"}, 1},
+        {{"text", "T", "T"}, 1},
+        {{"text", "T", "no/such/folder/t.txt"}, 1},
+        {{"pack", "T", "x"}, 2},
+        {{"append-from", "T"}, 2},
+        {{"append-from", "T", "T"}, 1},
+        {{"append-from", "T", "missing.dbf"}, 1},
     };
     for (const auto& c : cases) {
         std::string shown;
-        for (const auto& a : c.arguments) shown += a + " ";
+        for (auto a : c.arguments) shown += a + " ";
         SCOPED_TRACE(shown);
         const result r = run(c.arguments);
         EXPECT_EQ(r.status, c.status);
@@ -244,6 +265,94 @@ TEST_F(DbfTool, WhatIsNoTableIsRefused) {
     EXPECT_EQ(run({"dump", dir.path().string()}).status, 1);
 }
 
+TEST_F(DbfTool, SortSeekAndLocate) {
+    ok({"create", "T", "name:C:8", "city:C:6", "qty:N:4"});
+    for (const char* row : {"Őz|Pécs|1", "Bea|Eger|2", "Álmos|Pécs|3", "Almos|Győr|4", "Bea|Aba|5"}) {
+        const std::string r = row;
+        const std::size_t a = r.find('|'), b = r.rfind('|');
+        ok({"append", "T", "NAME=" + r.substr(0, a), "CITY=" + r.substr(a + 1, b - a - 1), "QTY=" + r.substr(b + 1)});
+    }
+    // The names in the order dump prints them.
+    const auto names = [&] {
+        const std::string dump = ok({"dump", "T"});
+        std::string out;
+        for (std::size_t at = 0; (at = dump.find("\t\t", at)) != std::string::npos;) {
+            at += 2;
+            out += dump.substr(at, dump.find('\t', at) - at) + "|";
+        }
+        return out;
+    };
+    // Folded by default, and by the field names in any letter case.
+    EXPECT_EQ(ok({"sort", "T", "Name+city"}), "");
+    const std::string folded = names();
+    EXPECT_TRUE(folded == "Almos   |Álmos   |Bea     |Bea     |Őz      |" ||
+                folded == "Álmos   |Almos   |Bea     |Bea     |Őz      |")
+        << folded;
+    ok({"sort", "--plain", "T", "name"});
+    EXPECT_EQ(names(), "Almos   |Bea     |Bea     |Őz      |Álmos   |");  // in 852 Ő is 0x8A, Á 0xB5
+    // Into another file: the table stays as it is.
+    const std::string before = test::read_file(table);
+    const std::string out = dir.file("by_city.dbf");
+    ok({"sort", "T", "CITY", out});
+    EXPECT_EQ(test::read_file(table), before);
+    EXPECT_EQ(ok({"dump", out}).rfind("1\t\tBea     \tAba   \t", 0), 0u);
+
+    // seek pads the key to the fields' width unless --partial.
+    ok({"sort", "--plain", "T", "NAME+CITY"});
+    EXPECT_EQ(ok({"seek", "T", "name", "Bea"}), "2\t\tBea     \tAba   \t   5\n");
+    EXPECT_EQ(ok({"seek", "T", "NAME+CITY", "Bea     Eger"}), "3\t\tBea     \tEger  \t   2\n");
+    EXPECT_EQ(ok({"seek", "--partial", "T", "NAME", "B"}), "2\t\tBea     \tAba   \t   5\n");
+    const result missing = run({"seek", "T", "NAME", "Be"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("not found"), std::string::npos);
+    EXPECT_EQ(missing.out, "");
+
+    // locate walks from the first record; a character value is padded.
+    EXPECT_EQ(ok({"locate", "T", "city", "Pécs"}), "4\t\tŐz      \tPécs  \t   1\n");
+    EXPECT_EQ(run({"locate", "T", "CITY", "Péc"}).status, 1);
+}
+
+TEST_F(DbfTool, ExportsCopiesAndAppending) {
+    make_people();
+    // The page: every text escaped, headings the field names unless
+    // --no-headings.
+    const std::string page = dir.file("page.html");
+    ok({"html", "T", page, "<Ügyfelek> & \"mások\""});
+    const std::string html = test::read_file(page);
+    EXPECT_NE(html.find("<TITLE>&lt;\xDCgyfelek&gt; &amp; &quot;m\xE1sok&quot;</TITLE>"), std::string::npos);
+    EXPECT_NE(html.find("<TR><TH>NAME</TH><TH>QTY</TH><TH>BORN</TH><TH>OK</TH><TH>NOTE</TH></TR>"), std::string::npos);
+    EXPECT_EQ(html.find("Bob"), std::string::npos);  // deleted
+    ok({"html", "--no-headings", "T", page});
+    EXPECT_NE(test::read_file(page).find("<TITLE>" + table + "</TITLE>"), std::string::npos);
+    EXPECT_NE(test::read_file(page).find("<TR><TH></TH><TH></TH><TH></TH><TH></TH><TH></TH></TR>"), std::string::npos);
+
+    // The copies print their names; the memo file of a copy is not taken
+    // twice.
+    EXPECT_EQ(ok({"copy-structure", "T"}), table + "5\n");
+    const result again = run({"pack", "T"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("people.dbfT exists"), std::string::npos) << again.err;
+    std::filesystem::remove(table + "5");
+    std::filesystem::remove(table + "T");
+    EXPECT_EQ(ok({"pack", "T"}), table + "5\n");
+    EXPECT_EQ(ok({"dump", table + "5"}), "1\t\tÁrvíztűrő   \t   3.14\t20240229\tT\tfirst\\\\line\\ttab\\r\\nend\n"
+                                         "2\t\t  Cecil     \t   0.00\t        \tF\tŐz\n");
+
+    // A text export appends back as the same records (memo texts aside).
+    const std::string lines = dir.file("people.txt");
+    ok({"text", "T", lines});
+    const std::string copy = dir.file("copy.dbf");
+    ok({"create", copy, "name:C:12", "qty:N:7:2", "born:D", "ok:L", "note:M"});
+    EXPECT_EQ(ok({"append-from", copy, lines}), "");
+    EXPECT_EQ(ok({"append-from", copy, table}), "");
+    EXPECT_EQ(ok({"dump", copy}), "1\t\tÁrvíztűrő   \t   3.14\t20240229\tT\t\n"
+                                  "2\t\tBob, \"the\" o\t  -2.00\t        \tF\t\n"
+                                  "3\t\t  Cecil     \t   0.00\t        \tF\t\n"
+                                  "4\t\tÁrvíztűrő   \t   3.14\t20240229\tT\tfirst\\\\line\\ttab\\r\\nend\n"
+                                  "5\t\tBob, \"the\" o\t  -2.00\t        \tF\t\n"
+                                  "6\t\t  Cecil     \t   0.00\t        \tF\tŐz\n");
+}
+
 // Locks of another handle: the command tries again for --wait seconds,
 // then gives up with status 3.
 TEST_F(DbfTool, LocksOfOthersMakeItWait) {
@@ -253,7 +362,9 @@ TEST_F(DbfTool, LocksOfOthersMakeItWait) {
     ASSERT_EQ(holder.lock_file(), 1);
     for (std::vector<std::string> arguments :
          {std::vector<std::string>{"append", "T", "--wait", "0"}, {"update", "T", "1", "NAME=x", "--wait=0.1"},
-          {"delete", "T", "3", "--wait", "0"}}) {
+          {"delete", "T", "3", "--wait", "0"}, {"sort", "T", "NAME", "--wait", "0"},
+          {"pack", "T", "--wait", "0.1"}, {"text", "T", dir.file("t.txt"), "--wait", "0"},
+          {"append-from", "T", table, "--wait", "0"}}) {
         const result r = run(arguments);
         EXPECT_EQ(r.status, 3) << arguments[0];
         EXPECT_NE(r.err.find("locked by another process"), std::string::npos);
@@ -284,6 +395,17 @@ TEST_F(DbfTool, LocksOfOthersMakeItWait) {
     release.join();
     EXPECT_EQ(late.status, 0) << late.err;
     EXPECT_EQ(ok({"dump", "--csv", "T"}).substr(23, 5), "late,");
+
+    // The same for a whole-table command.
+    ASSERT_EQ(holder.lock_file(), 1);
+    std::thread release_table([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        holder.unlock();
+    });
+    const result sorted = run({"sort", "T", "NAME"});
+    release_table.join();
+    EXPECT_EQ(sorted.status, 0) << sorted.err;
+    EXPECT_EQ(ok({"dump", "T"}).substr(0, 7), "1\t*\tBob");
 }
 
 }  // namespace

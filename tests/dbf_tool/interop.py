@@ -6,48 +6,27 @@ python3-dbfread (which Debian installs for /usr/bin/python3):
    deleted records) read back value for value by both peers;
 2. a table that python3-dbf writes (dBase III with memo, code page 852,
    ending with 0x1A) read value for value by velkor-dbf, appended to by it,
-   and read again by both peers.
+   and read again by both peers;
+3. whole-table copies across: velkor-dbf's pack of python3-dbf's table, its
+   append-from of python3-dbf's table into its own and of its own into
+   python3-dbf's, and append-from of the lines its text export wrote, all
+   read back value for value (memo texts whole) by both peers.
 
     interop.py VELKOR_DBF WORK_FOLDER
 """
 import datetime
 import os
 import shutil
-import subprocess
 import sys
 
 import dbf
 import dbfread
 
+from tool_runs import Tool
+
 TOOL, WORK = sys.argv[1], sys.argv[2]
-
-
-def tool(*args):
-    done = subprocess.run([TOOL, *args], capture_output=True)
-    if done.returncode != 0:
-        sys.exit("velkor-dbf %s failed (%d): %s" % (" ".join(args)[:200], done.returncode, done.stderr.decode()))
-    return done.stdout.decode("utf-8")
-
-
-def unescape(text):
-    out, i = [], 0
-    while i < len(text):
-        if text[i] == "\\" and i + 1 < len(text):
-            out.append({"\\": "\\", "t": "\t", "r": "\r", "n": "\n"}[text[i + 1]])
-            i += 2
-        else:
-            out.append(text[i])
-            i += 1
-    return "".join(out)
-
-
-def dumped(path, *options):
-    """The records velkor-dbf prints: (number, deleted, [field texts])."""
-    rows = []
-    for line in tool("dump", path, *options).split("\n")[:-1]:
-        cells = line.split("\t")
-        rows.append((int(cells[0]), cells[1] == "*", [unescape(c) for c in cells[2:]]))
-    return rows
+tool = Tool(TOOL)
+dumped = tool.dumped
 
 
 def check(what, got, wanted):
@@ -145,8 +124,75 @@ def peer_table():
           [r for r in wanted if not r[5]] + [r for r in wanted if r[5]])
 
 
+def both_peers(what, path, wanted):
+    """Both peers read the table at path as the rows wanted (deleted last)."""
+    check("python3-dbf reading " + what, read_with_dbf(path, "cp852"), wanted)
+    live, deleted = read_with_dbfread(path, "cp852")
+    check("python3-dbfread reading " + what, live + deleted,
+          [r for r in wanted if not r[5]] + [r for r in wanted if r[5]])
+
+
+def peer_written(name, rows, deleted=()):
+    path = os.path.join(WORK, name)
+    table = dbf.Table(path, "name C(20); qty N(10,2); born D; ok L; note M", dbf_type="db3", codepage="cp852")
+    table.open(dbf.READ_WRITE)
+    for row in rows:
+        table.append(row)
+    for k in deleted:
+        dbf.delete(table[k - 1])
+    table.close()
+    return path
+
+
+def renamed(copy, name):
+    """A copy under a name of its own, as the caller who keeps it renames it:
+    the table and its memo file."""
+    path = os.path.join(WORK, name)
+    os.replace(copy, path)
+    os.replace(copy[:-1] + "T", path[:-3] + "dbt")
+    return path
+
+
+def normalised(rows):
+    """The values as a copy through velkor-dbf holds them: no logical value
+    is left blank."""
+    return [(n, q, b, False if o is None else o, t) for n, q, b, o, t in rows]
+
+
+def whole_table_copies():
+    # pack of python3-dbf's table: its live records, memo texts whole.
+    source = peer_written("packed-source.dbf", ROWS, DELETED)
+    copy = tool("pack", source).rstrip("\n")
+    check("the packed copy's name", copy, source + "5")
+    live = normalised([r for k, r in enumerate(ROWS, 1) if k not in DELETED])
+    both_peers("velkor-dbf's pack of python3-dbf's table", renamed(copy, "packed.dbf"), expected(live, ()))
+
+    # append-from python3-dbf's table into one of velkor-dbf's, and back.
+    ours = os.path.join(WORK, "ours.dbf")
+    write_with_velkor(ours, [])
+    tool("append-from", ours, peer_written("theirs.dbf", ROWS[:2]))
+    both_peers("velkor-dbf's table after append-from python3-dbf's", ours,
+               expected(ROWS + normalised(ROWS[:2]), DELETED))
+    theirs = peer_written("theirs-too.dbf", ROWS[3:])
+    tool("append-from", theirs, ours)
+    # The deleted record comes along, live: SET_DELETED is off.
+    both_peers("python3-dbf's table after append-from velkor-dbf's", theirs,
+               expected(ROWS[3:] + normalised(ROWS + ROWS[:2]), ()))
+
+    # The lines of the text export append back as the same records; a line
+    # holds no memo text.
+    lines = os.path.join(WORK, "ours.txt")
+    tool("text", ours, lines)
+    again = tool("copy-structure", ours).rstrip("\n")
+    tool("append-from", again, lines)
+    no_memo = [(n, q, b, o, "") for n, q, b, o, t in normalised(ROWS + ROWS[:2])]
+    both_peers("velkor-dbf's table appended from its text export", renamed(again, "again.dbf"),
+               expected(no_memo, ()))
+
+
 shutil.rmtree(WORK, ignore_errors=True)
 os.makedirs(WORK)
 velkor_tables()
 peer_table()
+whole_table_copies()
 print("interoperability with python3-dbf and python3-dbfread: all values agree")

@@ -302,6 +302,30 @@ TEST_F(Files, LineReadingStopsOnReadFailures) {
     EXPECT_EQ(std::string(f->read_lines(-5, line)), "");
     EXPECT_EQ(f->position(), 9u);
 
+    // A seek that fails is no end of the file, and a line read that cannot
+    // move back to the next line's start reads nothing: no line is lost.
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        faults.reads = {};
+        faults.seeks = {};
+        f->seek(0, FILE_BEGIN);
+        faults.seeks.fail_at = n;
+        std::string lines;
+        int failed = 0;
+        for (int calls = 0; calls < 8; ++calls) {
+            if (f->read_next_line(line, 512, &got))
+                lines += std::string(line) + "|";
+            else if (!f->at_end())
+                ++failed;
+            else
+                break;
+        }
+        EXPECT_EQ(lines, "a|b|c|");
+        EXPECT_EQ(failed, faults.seeks.failures);
+        EXPECT_EQ(f->at_end(), 1);
+    }
+    faults.seeks = {};
+
     // Short reads from the system change no line, either way.
     faults.reads = {};
     faults.short_reads = 2;

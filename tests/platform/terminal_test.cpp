@@ -34,6 +34,19 @@ TEST(Terminal, InterruptsAreCaughtAndSeen) {
     }
 }
 
+TEST(Terminal, SignalsStartedIgnoredStayIgnored) {
+    // nohup ignores the hang-up, a shell's background job the interrupt.
+    const int signal_number = SIGINT;
+    EXPECT_EXIT(
+        {
+            std::signal(signal_number, SIG_IGN);
+            catch_interrupts();
+            std::raise(signal_number);
+            std::exit(interrupted() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 #ifndef _WIN32
 TEST(Terminal, AnInputThatHungUpIsGone) {
     EXPECT_EXIT(

@@ -16,6 +16,7 @@ socket=$work/tmux.0.sock
 tm() { tmux -S "$socket" -f /dev/null "$@"; }
 cleanup() {
     local s
+    stop_viewer
     for s in "$work"/tmux.*.sock; do
         if [ -S "$s" ]; then tmux -S "$s" kill-server 2>/dev/null || true; fi
     done
@@ -72,13 +73,27 @@ mkdir -p "$work/bin"
 printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/xclip.args"\ncat > "%s/xclip.text"\n' "$work" "$work" > "$work/bin/xclip"
 chmod +x "$work/bin/xclip"
 
+# stop_viewer: ends a velkor that still runs with Ctrl-C and waits for it to
+# be gone, before its pane's server is killed. Killing the server under it
+# hangs up its process group while it exits; a sanitizer build's leak check
+# then waits forever for a stop that the hang-up's SIGCONT took away, and
+# the program is left spinning.
+stop_viewer() {
+    [ -S "$socket" ] && [ ! -s "$work/exit" ] || return 0
+    tm send-keys -t viewer C-c 2>/dev/null || return 0
+    for _ in $(seq 200); do
+        [ -s "$work/exit" ] && return 0
+        sleep 0.05
+    done
+}
 # start ARGS...: velkor in a fresh 100x20 pane; its exit code goes to $work/exit.
 # tmux takes the clipboard requests (OSC 52) into its paste buffers.
 start() {
-    rm -f "$work/exit"
     local args
     args=$([ $# -eq 0 ] || printf ' %q' "$@")
+    stop_viewer
     tm kill-server 2>/dev/null || true
+    rm -f "$work/exit"
     runs=$((runs + 1))
     socket=$work/tmux.$runs.sock
     tm -f /dev/null new-session -d -s viewer -x 100 -y 20 "sleep 60"

@@ -12,9 +12,9 @@ namespace {
 
 TEST(OemFoldTable, FoldsTheAccentedDosLettersOnly) {
     const unsigned char* table = oem_fold_table();
-    const std::string folded_bytes = "\x83\x84\x85\x86\xA0\x8E\x8F\xB5\x82\x88\x89\x90\x8B\x8C\x8D\xA1"
-                                     "\xD6\x93\x94\x95\xA2\x8A\x99\xE0\x81\x96\x97\xA3\xFB\x9A\xE9\xEB";
-    const std::string folded_to = "aaaaaAAAeeeEiiiiIooooOOOuuuuuUUU";
+    const std::string folded_bytes = "\x83\x84\x85\x86\xA0\x8E\x8F\xB5\x82\x88\x89\x90\x8C\x8D\xA1"
+                                     "\xD6\x8B\x93\x94\x95\xA2\x8A\x99\xE0\x81\x96\x97\xA3\xFB\x9A\xE9\xEB";
+    const std::string folded_to = "aaaaaAAAeeeEiiiIoooooOOOuuuuuUUU";
     int changed = 0;
     for (int b = 0; b < 256; ++b) {
         const std::size_t at = folded_bytes.find(static_cast<char>(b));
@@ -27,6 +27,7 @@ TEST(OemFoldTable, FoldsTheAccentedDosLettersOnly) {
     }
     EXPECT_EQ(changed, 32);
     EXPECT_EQ(table[0x94], 'o');
+    EXPECT_EQ(table[0x8B], 'o');  // ő of code page 852
     EXPECT_EQ(table[0x87], 0x87);
     EXPECT_EQ(table[0xE1], 0xE1);
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/w1250.h"
@@ -452,6 +453,32 @@ TEST_F(main_dialog_test, OpenAsksForAnXmlFileAndShowsIt) {
     open_call.answer.clear();
     press(id_open);
     EXPECT_EQ(open_call.initial_folder, catalog_);
+}
+
+// The tree's item count at every paint of it.
+std::vector<LRESULT> counts_painted;
+WNDPROC tree_proc = nullptr;
+LRESULT CALLBACK counting_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_PAINT) counts_painted.push_back(CallWindowProcA(tree_proc, window, TVM_GETCOUNT, 0, 0));
+    return CallWindowProcA(tree_proc, window, message, wparam, lparam);
+}
+
+TEST_F(main_dialog_test, ABigDocumentsFirstRowsAreDrawnWhileItIsBuilt) {
+    std::string xml = "<?xml version=\"1.0\"?>\n<r>\n";
+    for (int i = 0; i < 3000; ++i) xml += "<a>" + std::to_string(i) + "</a>\n";
+    test::write_file(scratch_.file("big.xml"), xml + "</r>\n");
+    create("");
+    UpdateWindow(dialog_);
+    counts_painted.clear();
+    tree_proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(tree(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(counting_proc)));
+    open_call.answer = scratch_.file("big.xml");
+    press(id_open);
+    SetWindowLongPtrA(tree(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(tree_proc));
+    ASSERT_FALSE(counts_painted.empty());
+    EXPECT_GT(counts_painted.front(), 2);
+    EXPECT_LT(counts_painted.front(), 3002);
+    EXPECT_EQ(SendMessageA(tree(), TVM_GETCOUNT, 0, 0), 3002);
 }
 
 TEST_F(main_dialog_test, CancelledOpenChangesNothing) {

@@ -1,6 +1,8 @@
 #include "tools/dbf_tool/arguments.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace velkor::dbf_tool {
 namespace {
@@ -21,6 +23,31 @@ constexpr command_rule commands[] = {
     {"update", 3, any, "TABLE RECNO NAME=VALUE..."},
     {"delete", 2, 2, "TABLE RECNO"},
     {"recall", 2, 2, "TABLE RECNO"},
+    {"sort", 2, 3, "TABLE KEY [OUT]"},
+    {"seek", 3, 3, "TABLE FIELD[+FIELD...] KEY"},
+    {"locate", 3, 3, "TABLE FIELD VALUE"},
+    {"html", 2, 3, "TABLE OUT [TITLE]"},
+    {"text", 2, 2, "TABLE OUT"},
+    {"copy-structure", 1, 1, "TABLE"},
+    {"pack", 1, 1, "TABLE"},
+    {"append-from", 2, 2, "TABLE SOURCE"},
+};
+
+// Options without a value, and the one command each goes with (null: any).
+struct flag_option {
+    const char* name;
+    bool command_line::*flag;
+    const char* command;
+};
+
+constexpr flag_option flags[] = {
+    {"--csv", &command_line::csv, "dump"},
+    {"--no-deleted", &command_line::no_deleted, "dump"},
+    {"--force", &command_line::force, "create"},
+    {"--plain", &command_line::plain, "sort"},
+    {"--partial", &command_line::partial, "seek"},
+    {"--no-headings", &command_line::no_headings, "html"},
+    {"--ansi", &command_line::ansi, nullptr},
 };
 
 // A number of seconds: digits with an optional fraction, nothing else.
@@ -51,14 +78,10 @@ bool parse_arguments(const std::vector<std::string>& arguments, command_line& ou
             options_ended = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
-        } else if (a == "--csv") {
-            out.csv = true;
-        } else if (a == "--no-deleted") {
-            out.no_deleted = true;
-        } else if (a == "--force") {
-            out.force = true;
-        } else if (a == "--ansi") {
-            out.ansi = true;
+        } else if (const flag_option* f = std::find_if(std::begin(flags), std::end(flags),
+                                                        [&](const flag_option& o) { return a == o.name; });
+                   f != std::end(flags)) {
+            out.*(f->flag) = true;
         } else if (a == "--wait" || a.rfind("--wait=", 0) == 0) {
             std::string value;
             if (a == "--wait") {
@@ -90,13 +113,11 @@ bool parse_arguments(const std::vector<std::string>& arguments, command_line& ou
             error = out.command + " takes " + rule.operands;
             return false;
         }
-        if ((out.csv || out.no_deleted) && out.command != "dump") {
-            error = "--csv and --no-deleted go with dump only";
-            return false;
-        }
-        if (out.force && out.command != "create") {
-            error = "--force goes with create only";
-            return false;
+        for (const flag_option& f : flags) {
+            if (out.*(f.flag) && f.command && out.command != f.command) {
+                error = std::string(f.name) + " goes with " + f.command + " only";
+                return false;
+            }
         }
         return true;
     }

@@ -8,11 +8,14 @@ namespace velkor::dbf_tool {
 
 struct command_line {
     bool help = false;
-    std::string command;                // info, dump, create, append, update, delete, recall
+    std::string command;                // info, dump, create, append, update, delete, recall, sort, ...
     std::vector<std::string> operands;  // after the command word, in order
     bool csv = false;                   // dump
     bool no_deleted = false;            // dump
     bool force = false;                 // create
+    bool plain = false;                 // sort: bytes, no folding of accents
+    bool partial = false;               // seek: the key's first characters only
+    bool no_headings = false;           // html
     bool ansi = false;                  // tables in the ANSI code page
     double wait_seconds = 10;           // how long to try again while locks are held
 };

@@ -39,4 +39,15 @@ void append_csv_cell(std::string& out, std::string_view ansi) {
     out += '"';
 }
 
+void append_record_line(std::string& out, dbf& table) {
+    out += std::to_string(table.record_number());
+    out += table.is_deleted() ? "\t*" : "\t";
+    for (int i = 0; i < table.field_count(); ++i) {
+        out += '\t';
+        const char* value = table.field_text(i);
+        append_escaped(out, table.field_type(i) == 'M' ? table.read_memo(value) : value);
+    }
+    out += '\n';
+}
+
 }  // namespace velkor::dbf_tool

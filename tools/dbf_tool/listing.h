@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "dbase/dbf.h"
+
 namespace velkor::dbf_tool {
 
 // UTF-8, with backslash, TAB, CR and LF written \\, \t, \r and \n; the bytes
@@ -15,5 +17,9 @@ void append_escaped(std::string& out, std::string_view ansi);
 void append_csv_cell(std::string& out, std::string_view ansi);
 
 inline constexpr char csv_line_end[] = "\r\n";
+
+// The current record as a line of dump: its number, * when deleted, then
+// each field escaped (memo fields: their text), separated by TABs, and LF.
+void append_record_line(std::string& out, dbf& table);
 
 }  // namespace velkor::dbf_tool

@@ -193,6 +193,9 @@ namespace {
 
 // The engine matches names without regard to ASCII case; here Hungarian
 // letters match in either case too (create writes names upper-cased).
+
+}  // namespace
+
 int find_field(dbf& table, const std::string& name) {
     const int exact = table.field_index(name.c_str());
     if (exact >= 0) return exact;
@@ -201,8 +204,6 @@ int find_field(dbf& table, const std::string& name) {
         if (upper(table.field_info(i)->name) == wanted) return i;
     return -1;
 }
-
-}  // namespace
 
 bool resolve(dbf& table, std::vector<assignment>& assignments, std::string& error) {
     for (assignment& a : assignments) {

@@ -28,6 +28,10 @@ struct assignment {
 // NAME=VALUE; the value may be empty and may hold '='.
 bool parse_assignment(const std::string& text, assignment& out, std::string& error);
 
+// The field of that name (Windows-1250) in any letter case, the accented
+// letters' too; -1 when there is none.
+int find_field(dbf& table, const std::string& name);
+
 // Finds each name among the table's fields (any letter case) and checks
 // each value against its field.
 bool resolve(dbf& table, std::vector<assignment>& assignments, std::string& error);

@@ -12,7 +12,7 @@
 
 #include "viewer/main_window_model.h"
 #include "viewer/memory_outline.h"
-#include "viewer/term/first_screen_sink.h"
+#include "viewer/first_screen_sink.h"
 #include "viewer/term/keys.h"
 #include "viewer/term/line_field.h"
 #include "viewer/term/tree_control.h"

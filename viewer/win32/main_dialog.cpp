@@ -8,9 +8,11 @@
 
 #include "viewer/win32/main_dialog.h"
 
+#include <cstring>
 #include <optional>
 #include <string>
 
+#include "viewer/first_screen_sink.h"
 #include "viewer/main_window_model.h"
 #include "viewer/memory_outline.h"
 #include "viewer/win32/pick_file.h"
@@ -43,7 +45,7 @@ public:
     explicit dialog_parts(HWND dialog) : dialog_(dialog), tree_(GetDlgItem(dialog, id_tree)) {}
 
     // The builder fills the tree's own outline, and the search reads it.
-    OutlineSink& outline_sink() override { return outline_tree_sink(tree_); }
+    OutlineSink& outline_sink() override { return building_; }
     const OutlineView& outline_view() override { return outline_tree_outline(tree_); }
     void outline_replaced() override { outline_tree_replaced(tree_); }
     void show_caption(const char* text) override { SetWindowTextA(dialog_, text); }
@@ -65,8 +67,24 @@ public:
     void end() override { EndDialog(dialog_, 0); }
 
 private:
+    // The rows of a document that is still being built, on the screen: true
+    // once they fill the tree. The dialog of the command line's document is
+    // shown here, before its initialisation ends, and with its caption set.
+    bool show_first_screen() {
+        if (!IsWindowVisible(dialog_)) ShowWindow(dialog_, SW_SHOW);
+        outline_tree_replaced(tree_);
+        RedrawWindow(dialog_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RECT client, last{};
+        GetClientRect(tree_, &client);
+        const auto item = SendMessageA(tree_, TVM_GETNEXTITEM, TVGN_LASTVISIBLE, 0);
+        std::memcpy(&last, &item, sizeof item);
+        return item && SendMessageA(tree_, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&last)) &&
+               last.bottom >= client.bottom;
+    }
+
     HWND dialog_;
     HWND tree_;
+    first_screen_sink building_{outline_tree_sink(tree_), [this] { return show_first_screen(); }};
 };
 
 // The window's state, from WM_INITDIALOG until the program ends.

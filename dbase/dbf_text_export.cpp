@@ -1,0 +1,24 @@
+// The fixed-width text export: one line per visible record, its stored
+// bytes (in the table's own code page) without the deletion flag, then CR
+// LF. append_from reads such a file back.
+#include "dbase/dbf.h"
+#include "dbase/output_file.h"
+#include "dbase/whole_table.h"
+
+namespace velkor {
+
+int dbf::export_text(const char* out_path) {
+    whole_table_lock lock(*this);
+    if (!lock.held()) return 0;
+    output_file out(*this, out_path);
+    if (!out.opened()) return 0;
+    const auto length = static_cast<std::size_t>(header.record_length) - 1;
+    const bool walked = each_visible_record(*this, [&] {
+        out.write({record.get() + 1, length});
+        out.write("\r\n");
+        return true;
+    });
+    return walked && out.finish() ? 1 : 0;
+}
+
+}  // namespace velkor

@@ -1,0 +1,281 @@
+// The archive file itself: it never goes into itself, stays within the 4 GiB
+// its 32-bit sizes and positions reach, is refused when read-only, and is
+// replaced where it lies when reached through a link, keeping its other
+// names when it has hard links.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "archive/arc_format.h"
+#include "archive/arc_stream.h"
+#include "platform/file.h"
+#include "platform/file_ops.h"
+#include "platform/w1250.h"
+#include "tests/archive/arc_test_support.h"
+
+namespace velkor::test {
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t four_gib = std::uint64_t{1} << 32;
+
+std::vector<std::string> names_in(const std::string& path) {
+    std::vector<std::string> names;
+    arc_list(path.c_str(), {}, [&](const arc_header& h) { names.emplace_back(h.name); });
+    return names;
+}
+
+class ArcArchiveFile : public ::testing::Test, public arc_fixture {
+protected:
+    void SetUp() override {
+        write_file(file("one.txt"), text_bytes(5000));
+        write_file(file("two.txt"), "two");
+        ASSERT_EQ(run({"a", "a.arc", "two.txt"}), 1);
+        old_ = read_file(file("a.arc"));
+    }
+    std::vector<std::string> names() { return names_in(file("a.arc")); }
+    void reset() {
+        write_file(file("a.arc"), old_);
+        messages().clear();
+        errors_clear();
+    }
+    std::string old_;
+};
+
+// Another name of the same file: in another letter case, a hard link, a
+// symbolic link (which a Windows program under Wine cannot make).
+std::vector<std::string> other_names_of(const scratch_dir& dir, const std::string& name) {
+    std::vector<std::string> names{"A.ARC"};
+    std::error_code failed;
+    fs::create_hard_link(dir.path() / name, dir.path() / "hard.arc", failed);
+    if (!failed) names.push_back("hard.arc");
+    fs::create_symlink(name, dir.path() / "link.arc", failed);
+    if (!failed) names.push_back("link.arc");
+    return names;
+}
+
+TEST_F(ArcArchiveFile, NeverGoesIntoItself) {
+    for (const std::string& name : other_names_of(dir(), "a.arc")) {
+        for (unsigned threads : {1u, 4u}) {
+            SCOPED_TRACE(name + ", " + std::to_string(threads) + " threads");
+            reset();
+            // The archive's name last but one: the members around it still come.
+            ASSERT_EQ(run({"a", "a.arc", "one.txt", name, "two.txt"}, {nullptr, threads, &messages()}), 1);
+            EXPECT_EQ(names(), (std::vector<std::string>{"one.txt", "two.txt"}));
+            // On purpose, so no failure: the command did what was meant.
+            EXPECT_EQ(notices(), std::vector<std::string>{name + ": ez maga az archívum, kihagyom."_w1250});
+        }
+    }
+    // Nothing else to add: the archive stays as it was.
+    reset();
+    ASSERT_EQ(run({"a", "a.arc", "A.ARC"}), 1);
+    EXPECT_TRUE(read_file(file("a.arc")) == old_);
+    EXPECT_FALSE(temp_files_left(dir().path()));
+
+    // R keeps a member of the archive's own name as it is.
+    const std::string member = member_bytes("a.arc", 0, "kept", 4, crc16_of("kept"));
+    for (unsigned threads : {1u, 4u}) {
+        write_file(file("a.arc"), member + member_bytes("two.txt", 0, "2", 1, crc16_of("2")) + "\0\0"s);
+        messages().clear();
+        ASSERT_EQ(run({"r", "a.arc", "*"}, {nullptr, threads, &messages()}), 1) << threads;
+        const std::string after = read_file(file("a.arc"));
+        EXPECT_EQ(after.substr(0, member.size()), member) << threads;
+        EXPECT_EQ(names(), (std::vector<std::string>{"a.arc", "two.txt"}));
+        EXPECT_EQ(notices(), std::vector<std::string>{"a.arc: ez maga az archívum, kihagyom."_w1250});
+    }
+}
+
+// The system's files, except that the files named get the sizes given when
+// asked for their size or information, as if they were as large.
+class large_files final : public platform::file_system {
+public:
+    explicit large_files(std::map<std::string, std::uint64_t> sizes) : sizes_(std::move(sizes)) {}
+
+    platform::file_handle open(const char* path, std::uint32_t access, std::uint32_t share,
+                               std::uint32_t disposition, std::uint32_t flags) override {
+        platform::file_handle h = below_.open(path, access, share, disposition, flags);
+        const std::string p = path;
+        for (const auto& [name, size] : sizes_)
+            if (h && p.size() >= name.size() && p.compare(p.size() - name.size(), name.size(), name) == 0) {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                open_[h] = size;
+            }
+        return h;
+    }
+    bool close(platform::file_handle file) override {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            open_.erase(file);
+        }
+        return below_.close(file);
+    }
+    bool information(platform::file_handle file, platform::file_information* info) override {
+        if (!below_.information(file, info)) return false;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = open_.find(file);
+        if (it != open_.end()) {
+            info->size_high = static_cast<std::uint32_t>(it->second >> 32);
+            info->size_low = static_cast<std::uint32_t>(it->second);
+        }
+        return true;
+    }
+    bool read(platform::file_handle file, void* buffer, std::uint32_t count, std::uint32_t* done) override {
+        return below_.read(file, buffer, count, done);
+    }
+    bool write(platform::file_handle file, const void* buffer, std::uint32_t count, std::uint32_t* done) override {
+        return below_.write(file, buffer, count, done);
+    }
+    std::uint32_t seek(platform::file_handle file, std::int32_t distance, std::uint32_t method) override {
+        return below_.seek(file, distance, method);
+    }
+    std::uint32_t size(platform::file_handle file) override {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = open_.find(file);
+        return it != open_.end() ? static_cast<std::uint32_t>(it->second) : below_.size(file);
+    }
+    bool lock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override {
+        return below_.lock(file, offset, length);
+    }
+    bool unlock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override {
+        return below_.unlock(file, offset, length);
+    }
+    std::uint32_t type(platform::file_handle file) override { return below_.type(file); }
+
+private:
+    platform::file_system& below_ = platform::system_file_system();
+    const std::map<std::string, std::uint64_t> sizes_;
+    std::mutex mutex_;
+    std::map<platform::file_handle, std::uint64_t> open_;
+};
+
+TEST_F(ArcArchiveFile, StaysWithinFourGiB) {
+    // A real file of 4 GiB (sparse: nothing of it is read), and files and
+    // archives that say they are as large as given.
+    write_file(file("big.bin"), "");
+    fs::resize_file(file("big.bin"), four_gib);
+    write_file(file("three.txt"), "three");
+    write_file(file("huge1.txt"), text_bytes(3000));
+    write_file(file("huge2.txt"), text_bytes(4000));
+    const std::map<std::string, std::uint64_t> three_and_one_gib{{"huge1.txt", 0xC0000000u},
+                                                                 {"huge2.txt", 0x40000000u}};
+    const std::map<std::string, std::uint64_t> large_archive{{"a.arc", 0xE0000000u}, {"huge2.txt", 0x40000000u}};
+    const std::string too_large = ": 4 GiB vagy nagyobb, kihagyom."_w1250;
+    const std::string no_room = ": nem fér el a 4 GiB-os archívumban, kihagyom."_w1250;
+    const struct {
+        const char* what;
+        std::map<std::string, std::uint64_t> sizes;
+        std::vector<std::string> args;
+        std::string kept;  // R: the old member of the file left out
+        std::vector<std::string> names;  // after the command
+        std::vector<std::string> notices;
+    } cases[] = {
+        {"a file of 4 GiB", {}, {"a", "a.arc", "one.txt", "big.bin", "three.txt"}, "",
+         {"one.txt", "three.txt", "two.txt"}, {"!big.bin" + too_large}},
+        // Every member counted as if it were stored.
+        {"two files past 4 GiB together", three_and_one_gib, {"a", "a.arc", "huge1.txt", "huge2.txt", "three.txt"}, "",
+         {"huge1.txt", "three.txt", "two.txt"}, {"!huge2.txt" + no_room}},
+        // The old archive counts whole, whatever A drops of it.
+        {"a file too large for the archive", large_archive, {"a", "a.arc", "huge2.txt", "three.txt"}, "",
+         {"three.txt", "two.txt"}, {"!huge2.txt" + no_room}},
+        {"a replacement of 4 GiB", {}, {"r", "a.arc", "*"}, "big.bin", {"big.bin", "two.txt"},
+         {"!big.bin" + too_large}},
+        {"a replacement too large for the archive", large_archive, {"r", "a.arc", "*"}, "huge2.txt",
+         {"huge2.txt", "two.txt"}, {"!huge2.txt" + no_room}},
+    };
+    for (const auto& c : cases) {
+        for (unsigned threads : {1u, 4u}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(threads) + " threads");
+            reset();
+            const std::string kept = member_bytes(c.kept, 0, "old", 3, crc16_of("old"));
+            if (!c.kept.empty()) write_file(file("a.arc"), kept + old_);
+            large_files sizes(c.sizes);
+            int result;
+            {
+                platform::scoped_file_system use(sizes);
+                result = run(c.args, {nullptr, threads, &messages()});
+            }
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(names(), c.names);
+            EXPECT_EQ(notices(), c.notices);
+            if (!c.kept.empty()) {
+                EXPECT_EQ(read_file(file("a.arc")).substr(0, kept.size()), kept);
+            }
+            EXPECT_FALSE(temp_files_left(dir().path()));
+        }
+    }
+    // Nothing else named: the archive stays as it was.
+    reset();
+    EXPECT_EQ(run({"a", "a.arc", "big.bin"}), 1);
+    EXPECT_TRUE(read_file(file("a.arc")) == old_);
+}
+
+TEST(ArcStream, NeverWritesPastTheLargestPosition) {
+    scratch_dir dir;
+    arc_stream out;
+    ASSERT_TRUE(out.open(dir.file("sparse").c_str(), arc_stream::access::write));
+    ASSERT_TRUE(out.seek(0xFFFFFFF0u));
+    EXPECT_TRUE(out.write("0123456789abcd", 14));  // up to 0xFFFFFFFE
+    EXPECT_FALSE(out.write("e", 1));
+    EXPECT_TRUE(out.failed());
+    EXPECT_FALSE(out.close());
+}
+
+TEST_F(ArcArchiveFile, ReadOnlyArchivesAreRefused) {
+    ASSERT_TRUE(platform::set_attributes(file("a.arc").c_str(), FILE_ATTRIBUTE_READONLY));
+    for (const char* command : {"a", "r", "d"}) {
+        errors_clear();
+        EXPECT_EQ(run({command, "a.arc", command[0] == 'a' ? "one.txt" : "two.txt"}), 0) << command;
+        EXPECT_EQ(last_error(), "Az archívum csak olvasható!"_w1250) << command;
+        EXPECT_TRUE(read_file(file("a.arc")) == old_) << command;
+        EXPECT_FALSE(temp_files_left(dir().path()));
+    }
+    // Reading it is as ever.
+    fs::remove(file("two.txt"));
+    EXPECT_EQ(run({"x", "a.arc", "two.txt"}), 1);
+    EXPECT_EQ(read_file(file("two.txt")), "two");
+    ASSERT_TRUE(platform::set_attributes(file("a.arc").c_str(), FILE_ATTRIBUTE_NORMAL));
+}
+
+TEST_F(ArcArchiveFile, LinkedArchivesStayLinked) {
+    // A symbolic link into another folder: the archive there is replaced
+    // (its temporary file beside it), and the link still leads to it.
+    fs::create_directory(dir().path() / "real");
+    fs::rename(file("a.arc"), dir().path() / "real" / "a.arc");
+    std::error_code failed;
+    fs::create_symlink(fs::path("real") / "a.arc", dir().path() / "link.arc", failed);
+    if (!failed) {
+        for (const char* command : {"a", "d"}) {
+            EXPECT_EQ(run({command, "link.arc", "one.txt"}), 1) << command;
+            EXPECT_TRUE(fs::is_symlink(dir().path() / "link.arc")) << command;
+            EXPECT_FALSE(temp_files_left(dir().path() / "real"));
+        }
+        EXPECT_EQ(names_in((dir().path() / "real" / "a.arc").string()), std::vector<std::string>{"two.txt"});
+        ASSERT_EQ(run({"a", "link.arc", "one.txt"}), 1);
+        EXPECT_EQ(names_in((dir().path() / "real" / "a.arc").string()),
+                  (std::vector<std::string>{"one.txt", "two.txt"}));
+    }
+    // A hard link: both names keep one file, which both show changed.
+    fs::rename(dir().path() / "real" / "a.arc", file("a.arc"));
+    fs::create_hard_link(file("a.arc"), file("hard.arc"));
+    for (const char* command : {"d", "a"}) {
+        ASSERT_EQ(run({command, "hard.arc", "one.txt"}), 1) << command;
+        EXPECT_TRUE(read_file(file("hard.arc")) == read_file(file("a.arc"))) << command;
+        EXPECT_FALSE(temp_files_left(dir().path()));
+    }
+    arc_stream archive;
+    ASSERT_TRUE(archive.open(file("a.arc").c_str(), arc_stream::access::read));
+    platform::file_information info{};
+    ASSERT_TRUE(archive.information(info));
+    EXPECT_EQ(info.link_count, 2u);
+    EXPECT_EQ(names(), (std::vector<std::string>{"one.txt", "two.txt"}));
+}
+
+}  // namespace
+}  // namespace velkor::test

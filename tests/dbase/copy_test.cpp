@@ -1,0 +1,292 @@
+// Structure copies, packed copies, and appending from other tables and
+// from text files.
+#include <cstring>
+#include <filesystem>
+
+#include "dbase/dbf.h"
+#include "tests/dbase/dbf_test_support.h"
+
+namespace velkor {
+namespace {
+
+using test::column;
+
+namespace fs = std::filesystem;
+
+class Copy : public test::DbfTest {
+protected:
+    void SetUp() override {
+        DbfTest::SetUp();
+        setting_by_index(SET_OEMTOANSI, "0");
+    }
+    std::unique_ptr<dbf> open_table(const std::string& p) {
+        auto table = std::make_unique<dbf>(p.c_str());
+        EXPECT_EQ(table->open(1), 1) << p;
+        return table;
+    }
+    void delete_records(dbf& table, std::initializer_list<int> numbers) {
+        for (int k : numbers) {
+            table.go_to(k);
+            ASSERT_EQ(table.lock_record(), 1);
+            ASSERT_EQ(table.delete_record(), 1);
+            table.unlock();
+        }
+    }
+    static std::string descriptors(dbf& table) {
+        return std::string(reinterpret_cast<const char*>(table.descriptor(0)),
+                           static_cast<std::size_t>(table.field_count()) * 32);
+    }
+    char name[512] = {};
+};
+
+TEST_F(Copy, StructureCopiesTakeAFreeName) {
+    const std::string p = create("data.dbf", {{"A", 'C', 5, 0, nullptr}, {"B", 'N', 7, 2, nullptr},
+                                              {"C", 'D', 8, 0, nullptr}});
+    auto table = open_table(p);
+    append_rows(*table, {{"x", "1"}});
+    ASSERT_EQ(table->copy_structure(name, sizeof name), 1);
+    EXPECT_EQ(std::string(name), p + "3");
+    ASSERT_EQ(table->copy_structure(name, sizeof name), 1);
+    EXPECT_EQ(std::string(name), p + "4");
+    dbf copy(name);
+    ASSERT_EQ(copy.open(0), 1);
+    EXPECT_EQ(copy.record_count(), 0);
+    EXPECT_EQ(copy.header.version, table->header.version);
+    EXPECT_EQ(copy.header.header_length, table->header.header_length);
+    EXPECT_EQ(copy.header.record_length, table->header.record_length);
+    EXPECT_EQ(descriptors(copy), descriptors(*table));
+    EXPECT_FALSE(fs::exists(dir.path() / "data.dbfT"));
+
+    // A name that does not fit out_name makes nothing.
+    char short_name[8] = "x";
+    EXPECT_EQ(table->copy_structure(short_name, sizeof short_name), 0);
+    EXPECT_STREQ(short_name, "");
+    EXPECT_EQ(table->copy_structure(name, p.size() + 1), 0);
+    EXPECT_EQ(table->copy_structure(name, p.size() + 2), 1);
+    EXPECT_EQ(std::string(name), p + "5");
+    EXPECT_FALSE(fs::exists(dir.path() / "data.dbf6"));
+    // Neither while a lock is held.
+    ASSERT_EQ(table->lock_record(), 1);
+    EXPECT_EQ(table->copy_structure(name, sizeof name), 0);
+    table->unlock();
+}
+
+// Every copy of a table with memo fields has the same memo file: a second
+// copy would replace the first one's texts, and is not made.
+TEST_F(Copy, NoCopyReplacesAnotherCopysMemoTexts) {
+    const std::string p = create("memo.dbf", test::memo_fields());
+    auto table = open_table(p);
+    append_rows(*table, {{"one", "1", "", "", "first text"}});
+    ASSERT_EQ(table->pack_copy(name, sizeof name), 1);
+    const std::string first = name;
+    EXPECT_EQ(first, p + "5");
+    const std::string memo = file_bytes("memo.dbfT");
+    const std::string copy_bytes = file_bytes("memo.dbf5");
+    using operation = int (dbf::*)(char*, std::size_t);
+    for (const operation run : {&dbf::pack_copy, &dbf::copy_structure}) {
+        EXPECT_EQ(((*table).*run)(name, sizeof name), 0);
+        EXPECT_EQ(std::string(name), p + "6");
+        EXPECT_FALSE(fs::exists(dir.path() / "memo.dbf6"));
+    }
+    EXPECT_EQ(file_bytes("memo.dbfT"), memo);
+    EXPECT_EQ(file_bytes("memo.dbf5"), copy_bytes);
+    dbf copy(first.c_str());
+    ASSERT_EQ(copy.open(0), 1);
+    EXPECT_EQ(column(copy, 4), (std::vector<std::string>{"first text"}));
+    copy.close();
+#ifndef _WIN32
+    // Where names differ in letter case, the memo file in another case
+    // counts too (Windows finds it in any case by itself).
+    fs::rename(dir.path() / "memo.dbfT", dir.path() / "memo.dbft");
+    EXPECT_EQ(table->copy_structure(name, sizeof name), 0);
+    fs::remove(dir.path() / "memo.dbft");
+#else
+    fs::remove(dir.path() / "memo.dbfT");
+#endif
+    EXPECT_EQ(table->copy_structure(name, sizeof name), 1);
+    EXPECT_EQ(std::string(name), p + "6");
+}
+
+TEST_F(Copy, PackedCopiesHoldTheLiveRecordsNormalised) {
+    const std::string p = create("p.dbf", test::memo_fields());
+    auto table = open_table(p);
+    const std::string long_text(70000, 'l');
+    append_rows(*table, {{"one", "1", "20240229", "T", "first"},
+                         {"two", "2", "", "", "gone"},
+                         {"three", "3", "", "", long_text},
+                         {"four", "4", "", "", ""},
+                         {"five", "5", "", "", ""}});
+    delete_records(*table, {2, 4});
+    // A number and a date as no put_field would store them.
+    table->go_to(5);
+    ASSERT_EQ(table->lock_record(), 1);
+    std::memcpy(table->record.get() + table->field_offset(1), "5     ", 6);
+    std::memcpy(table->record.get() + table->field_offset(2), "20230229", 8);
+    ASSERT_EQ(table->write_record(), 1);
+    table->unlock();
+    table->go_to(3);
+    const std::string before = file_bytes("p.dbf");
+
+    ASSERT_EQ(table->pack_copy(name, sizeof name), 1);
+    EXPECT_EQ(table->record_number(), 3);
+    EXPECT_EQ(file_bytes("p.dbf"), before);
+    EXPECT_EQ(table->record_count(), 5);
+    dbf copy(name);
+    ASSERT_EQ(copy.open(0), 1);
+    EXPECT_EQ(column(copy, 0), (std::vector<std::string>{"one", "three", "five"}));
+    EXPECT_EQ(column(copy, 1), (std::vector<std::string>{"  1.00", "  3.00", "  5.00"}));
+    EXPECT_EQ(column(copy, 2), (std::vector<std::string>{"20240229", "", ""}));
+    EXPECT_EQ(column(copy, 3), (std::vector<std::string>{"T", "F", "F"}));
+    // Memo texts whole, however long; a record without one has none.
+    EXPECT_EQ(column(copy, 4), (std::vector<std::string>{"first", long_text.substr(0, 63999), ""}));
+    EXPECT_NE(test::read_file(std::string(name).substr(0, std::string(name).size() - 1) + "T").find(long_text + "\x1A"),
+              std::string::npos);
+    copy.go_to(3);
+    EXPECT_STREQ(copy.field_text(4), "          ");
+
+    // Records hidden by the filter or by SET_DELETED stay out of the copy.
+    copy.close();
+    fs::remove(dir.path() / name);
+    fs::remove(dir.path() / "p.dbfT");
+    table->set_filter([](dbf& t) { return std::string(t.field_text(0)).rfind("three", 0) == 0 ? 0 : 1; });
+    setting_by_index(SET_DELETED, "1");
+    ASSERT_EQ(table->pack_copy(name, sizeof name), 1);
+    dbf filtered(name);
+    ASSERT_EQ(filtered.open(0), 1);
+    EXPECT_EQ(column(filtered, 0), (std::vector<std::string>{"one", "five"}));
+}
+
+TEST_F(Copy, AppendFromAnotherTable) {
+    const std::string target = create("target.dbf", {{"NAME", 'C', 6, 0, nullptr},
+                                                     {"NOTE", 'M', 10, 0, nullptr},
+                                                     {"TEXT", 'C', 8, 0, nullptr},
+                                                     {"ONLY", 'C', 4, 0, nullptr},
+                                                     {"QTY", 'N', 5, 1, nullptr}});
+    const std::string source = create("source.dbf", {{"text", 'M', 10, 0, nullptr},
+                                                     {"Name", 'C', 10, 0, nullptr},
+                                                     {"NOTE", 'C', 12, 0, nullptr},
+                                                     {"QTY", 'C', 4, 0, nullptr},
+                                                     {"OTHER", 'C', 3, 0, nullptr}});
+    auto from = open_table(source);
+    const std::string long_text(70000, 'w');
+    append_rows(*from, {{"a memo text", "anna", "char to memo", "1.25", "zzz"},
+                        {long_text, "bea", "", "x", "y"},
+                        {"", "deleted", "", "3", ""}});
+    delete_records(*from, {3});
+    from->close();
+    auto table = open_table(target);
+    append_rows(*table, {{"first"}});
+    EXPECT_EQ(table->append_from(target.c_str()), 0);
+
+    ASSERT_EQ(table->append_from(source.c_str()), 1);
+    // With SET_DELETED off the deleted record comes too, live.
+    EXPECT_EQ(table->record_count(), 4);
+    EXPECT_EQ(table->record_number(), 4);  // on the last one appended
+    EXPECT_EQ(column(*table, 0), (std::vector<std::string>{"first", "anna", "bea", "delete"}));
+    EXPECT_EQ(column(*table, 1), (std::vector<std::string>{"", "char to memo", "", ""}));
+    EXPECT_EQ(column(*table, 2), (std::vector<std::string>{"", "a memo t", "wwwwwwww", ""}));
+    EXPECT_EQ(column(*table, 3), (std::vector<std::string>{"", "", "", ""}));
+    EXPECT_EQ(column(*table, 4), (std::vector<std::string>{"", "  1.2", "  0.0", "  3.0"}));
+    for (int k = 2; k <= 4; ++k) {
+        table->go_to(k);
+        EXPECT_EQ(table->is_deleted(), 0);
+    }
+
+    // A memo field of both takes the whole text.
+    const std::string memo_only = create("m.dbf", {{"TEXT", 'M', 10, 0, nullptr}});
+    auto memos = open_table(memo_only);
+    setting_by_index(SET_DELETED, "1");
+    ASSERT_EQ(memos->append_from(source.c_str()), 1);
+    EXPECT_EQ(memos->record_count(), 2);
+    memos->go_to(2);
+    EXPECT_EQ(std::string(memos->read_memo(memos->field_text(0))), long_text.substr(0, 63999));
+    EXPECT_NE(file_bytes("m.dbt").find(long_text + "\x1A\x1A"), std::string::npos);
+}
+
+TEST_F(Copy, AppendFromTextLines) {
+    const std::vector<field_def> fields = {{"NAME", 'C', 6, 0, nullptr}, {"QTY", 'N', 5, 1, nullptr},
+                                           {"BORN", 'D', 8, 0, nullptr}, {"OK", 'L', 1, 0, nullptr},
+                                           {"NOTE", 'M', 10, 0, nullptr}, {"CITY", 'C', 4, 0, nullptr}};
+    const std::string p = create("t.dbf", fields);
+    auto table = open_table(p);
+    append_rows(*table, {{"first"}});
+    table->go_to(1);
+    struct text_case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> names, quantities, dates, flags, cities;
+    };
+    const text_case cases[] = {
+        // 12345 is too wide for N(5,1) as 12345.0: it becomes 0 in the field's form.
+        {"two full lines", "anna    1.520240229Tnotenotes Pest\r\nbea   12345zzzzzzzzyxxxxxxxxxxEger\r\n",
+         {"anna", "bea"}, {"  1.5", "  0.0"}, {"20240229", ""}, {"T", "T"}, {"Pest", "Eger"}},
+        // NUL bytes where a short line ends: empty texts, zero, F.
+        {"a short line and an empty one", "cecil\r\n\r\n", {"cecil", ""}, {"  0.0", "  0.0"}, {"", ""},
+         {"F", "F"}, {"", ""}},
+        {"a last line without CR LF", "dora  ", {"dora"}, {"  0.0"}, {""}, {"F"}, {""}},
+        {"no lines", "", {}, {}, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = file_bytes("t.dbf");
+        put_file("in.txt", c.text);
+        ASSERT_EQ(table->append_from(path("in.txt").c_str()), 1);
+        EXPECT_EQ(table->record_number(), 1);  // where it was
+        const std::int32_t count = table->record_count();
+        ASSERT_EQ(count, 1 + static_cast<std::int32_t>(c.names.size()));
+        const auto tail = [&](int i) {
+            std::vector<std::string> all = column(*table, i);
+            return std::vector<std::string>(all.begin() + 1, all.end());
+        };
+        EXPECT_EQ(tail(0), c.names);
+        EXPECT_EQ(tail(1), c.quantities);
+        EXPECT_EQ(tail(2), c.dates);
+        EXPECT_EQ(tail(3), c.flags);
+        EXPECT_EQ(tail(4), std::vector<std::string>(c.names.size()));  // memo fields blank
+        if (count > 1) {
+            table->go_to(2);
+            EXPECT_STREQ(table->field_text(4), "          ");  // spaces, which other programs read as none
+        }
+        EXPECT_EQ(tail(5), c.cities);
+        put_file("t.dbf", before);
+        table = open_table(p);
+    }
+    // A path that does not exist: an empty file is left, nothing appended.
+    ASSERT_EQ(table->append_from(path("missing.txt").c_str()), 1);
+    EXPECT_TRUE(fs::exists(dir.path() / "missing.txt"));
+    EXPECT_EQ(table->record_count(), 1);
+}
+
+// What export_text writes, append_from reads back as the same records,
+// also when a line is longer than 512 bytes.
+TEST_F(Copy, TextExportAppendsBack) {
+    for (const char* oem : {"1", "0"}) {
+        SCOPED_TRACE(oem);
+        setting_by_index(SET_OEMTOANSI, oem);
+        const std::string p = create(std::string("wide") + oem + ".dbf",
+                                     {{"NAME", 'C', 250, 0, nullptr}, {"QTY", 'N', 10, 2, nullptr},
+                                      {"BORN", 'D', 8, 0, nullptr}, {"OK", 'L', 1, 0, nullptr},
+                                      {"REST", 'C', 255, 0, nullptr}, {"CODE", 'C', 5, 0, nullptr}});
+        auto table = open_table(p);
+        append_rows(*table, {{test::ansi("Árvíztűrő tükörfúrógép"), "-12.5", "20240229", "T", std::string(255, 'r'), "c1"},
+                             {"", "", "", "", "", ""},
+                             {std::string(250, 'n'), "0.01", "19991231", "F", "rest", "c3"}});
+        const std::string text = path("wide.txt");
+        ASSERT_EQ(table->export_text(text.c_str()), 1);
+        ASSERT_EQ(table->copy_structure(name, sizeof name), 1);
+        dbf copy(name);
+        ASSERT_EQ(copy.open(1), 1);
+        ASSERT_EQ(copy.append_from(text.c_str()), 1);
+        ASSERT_EQ(copy.record_count(), 3);
+        const auto hl = static_cast<std::size_t>(table->header.header_length);
+        const std::string original = file_bytes(std::string("wide") + oem + ".dbf").substr(hl);
+        const std::string copied = test::read_file(name).substr(hl);
+        // A blank logical value becomes F; everything else is as it was.
+        std::string expected = original;
+        expected[static_cast<std::size_t>(table->record_length() + table->field_offset(3))] = 'F';
+        EXPECT_EQ(test::hex(copied), test::hex(expected));
+    }
+}
+
+}  // namespace
+}  // namespace velkor
