@@ -232,8 +232,8 @@ void tag_index::match_name(std::uint32_t start_id, std::uint32_t close_id) {
         if (id != none) ids[lists++] = id;
     }
     if (matches_.capacity() == 0) {
-        // Room for the matches of every start key at once: the pages that no
-        // name fills are never touched, and the list never moves.
+        // Room for the matches of every start key at once, so the list does
+        // not grow by copies: the pages that no name fills are never touched.
         std::size_t starts = 0;
         for (std::uint32_t id = 0; id + 1 < offsets_.size(); ++id)
             if (key_text(id)[1] != '/') starts += offsets_[id + 1] - offsets_[id];
