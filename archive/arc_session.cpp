@@ -60,7 +60,7 @@ std::int64_t header_bytes(const char* name) {
 bool name_fits(const char* name) { return std::strlen(name) <= static_cast<std::size_t>(arc_max_name); }
 
 bool is_folder(const char* name) {
-    const platform::dir_search search(name);
+    const platform::dir_search search(platform::path_in_any_case(name).c_str());
     return search.found() && (search.entry().attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 

@@ -10,6 +10,13 @@ namespace velkor::platform {
 // CR LF, so a tool's output is the same on both builds. Nothing on POSIX.
 void set_binary_output(std::FILE* stream);
 
+// The command-line tools speak UTF-8 at the terminal. On Windows a console
+// shows its bytes in its own code page (852 for Hungarian), so while a tool
+// runs this switches the console's input and output to UTF-8, and puts the
+// code pages back when the program ends. Nothing on POSIX, and nothing when
+// no console is attached (output into a file or a pipe).
+void use_utf8_console();
+
 // The program's arguments after the program name, in UTF-8. On POSIX they
 // are argv as given; on Windows they come from the wide command line, so a
 // character outside the ANSI code page is not lost on the way in.

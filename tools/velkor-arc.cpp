@@ -155,6 +155,7 @@ int run(std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::use_utf8_console();
     platform::set_binary_output(stdout);
     platform::set_binary_output(stderr);
     // The arguments in Windows-1250: one that has no form there would become

@@ -25,6 +25,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    velkor::platform::use_utf8_console();
     velkor::platform::set_binary_output(stdout);
     velkor::platform::set_binary_output(stderr);
     stream_output out(stdout), err(stderr);

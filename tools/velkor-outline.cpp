@@ -178,6 +178,7 @@ void write(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size()
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::use_utf8_console();
     platform::set_binary_output(stdout);
     options opts;
     std::string error;

@@ -2,6 +2,8 @@
 
 #include "platform/codepage.h"
 
+#include <cstdlib>
+
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -32,6 +34,37 @@ std::string to_utf8(const wchar_t* text) {
 }  // namespace
 
 void set_binary_output(std::FILE* stream) { _setmode(_fileno(stream), _O_BINARY); }
+
+namespace {
+
+UINT console_output_before = 0;
+UINT console_input_before = 0;
+
+void restore_console_code_pages() {
+    if (console_output_before) SetConsoleOutputCP(console_output_before);
+    if (console_input_before) SetConsoleCP(console_input_before);
+}
+
+// Ctrl-C and closing the console end the process without the exit handlers
+// when nothing else handles them: the code pages go back first.
+BOOL WINAPI restore_on_console_end(DWORD) {
+    restore_console_code_pages();
+    return FALSE;
+}
+
+}  // namespace
+
+void use_utf8_console() {
+    // GetConsoleOutputCP answers 0 when the process has no console.
+    const UINT output = GetConsoleOutputCP(), input = GetConsoleCP();
+    if (output == 0 || console_output_before || console_input_before) return;
+    if (output != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) console_output_before = output;
+    if (input != 0 && input != CP_UTF8 && SetConsoleCP(CP_UTF8)) console_input_before = input;
+    if (console_output_before || console_input_before) {
+        std::atexit(restore_console_code_pages);
+        SetConsoleCtrlHandler(restore_on_console_end, TRUE);
+    }
+}
 
 std::vector<std::string> utf8_arguments(int argc, char** argv) {
     int wide_count = 0;

@@ -68,7 +68,9 @@ TEST(OutlineListing, WriterGivesTheLinesOfTheOutline) {
         EXPECT_TRUE(writer.finish());
         EXPECT_EQ(writer.nodes(), outline.size());
         EXPECT_TRUE(out.bytes == outline_listing(outline, c.form)) << c.document.substr(0, 40);
-        if (c.document.size() > 1000000) EXPECT_GT(out.blocks, 1);
+        if (c.document.size() > 1000000) {
+            EXPECT_GT(out.blocks, 1);
+        }
     }
 }
 

@@ -198,6 +198,51 @@ TEST_F(outline_tree_test, KeysMoveOpenAndCloseAsInATreeView) {
     }
 }
 
+TEST_F(outline_tree_test, TypingSelectsTheRowThatBeginsSoAndTheKeysScrollItIntoViewAcross) {
+    load_text(small_document);
+    SetFocus(tree_);
+    const auto type = [&](const char* text) {
+        for (; *text; ++text) SendMessageA(tree_, WM_CHAR, static_cast<unsigned char>(*text), 0);
+    };
+    type("b");
+    EXPECT_EQ(selected(), "<b>");
+    EXPECT_EQ(changes.back().action, UINT(TVC_BYKEYBOARD));
+    type("1");  // within the pause: "b1"
+    EXPECT_EQ(selected(), "<b1> : 3");
+    const std::size_t before = changes.size();
+    type("x");  // "b1x" begins no row: the selection stays
+    EXPECT_EQ(selected(), "<b1> : 3");
+    EXPECT_EQ(changes.size(), before);
+
+    // A row deeper than the control is wide comes into view across, and
+    // back again at the top.
+    std::string deep = "<?xml version=\"1.0\"?>\n";
+    for (int i = 0; i < 40; ++i) deep += "<level" + std::to_string(i) + ">\n";
+    deep += "<leaf>the end</leaf>\n";
+    for (int i = 39; i >= 0; --i) deep += "</level" + std::to_string(i) + ">\n";
+    load_text(deep);
+    // The builder leaves the deep levels closed: open them all.
+    key(VK_HOME);
+    key(VK_DOWN);
+    key(VK_MULTIPLY);
+    const auto across = [&] {
+        SCROLLINFO bar{sizeof bar, SIF_POS, 0, 0, 0, 0, 0};
+        GetScrollInfo(tree_, SB_HORZ, &bar);
+        return bar.nPos;
+    };
+    EXPECT_EQ(across(), 0);
+    key(VK_END);
+    EXPECT_EQ(selected(), "<leaf> : the end");
+    RECT client;
+    GetClientRect(tree_, &client);
+    const RECT leaf = rect_of(item(TVGN_CARET), true);
+    EXPECT_GT(across(), 0);
+    EXPECT_GE(leaf.left, 0);
+    EXPECT_LE(leaf.right, client.right);
+    key(VK_HOME);
+    EXPECT_EQ(across(), 0);
+}
+
 TEST_F(outline_tree_test, ClicksSelectAndTheButtonOpensAndCloses) {
     load_text(small_document);
     const HTREEITEM a = find("<a>");

@@ -15,6 +15,7 @@
 
 #include "viewer/memory_outline.h"
 #include "viewer/tree_navigation.h"
+#include "viewer/type_ahead.h"
 
 namespace velkor::win32 {
 namespace {
@@ -94,12 +95,16 @@ private:
     void scroll_sideways(WPARAM request);
     void scroll_sideways_to(int x);
     void key(WPARAM virtual_key);
+    void typed(char c);
+    // A row the keyboard selected is scrolled across into view too.
+    void scroll_sideways_into_view(node_id node);
 
     HWND window_;
     memory_outline outline_;
     bool stale_ = false;
     rows_watch sink_{outline_, stale_};
     tree_navigation tree_;
+    type_ahead typing_;
     HIMAGELIST images_ = nullptr;
     int image_width_ = 16;
     int image_height_ = 16;
@@ -423,10 +428,32 @@ void outline_tree::key(WPARAM virtual_key) {
         if (k.key == virtual_key) {
             const node_id before = tree_.selected();
             tree_.move(k.move);
+            if (tree_.selected() != before) scroll_sideways_into_view(tree_.selected());
             changed(before, TVC_BYKEYBOARD);
             return;
         }
     }
+}
+
+void outline_tree::typed(char c) {
+    if (static_cast<unsigned char>(c) < ' ') return;  // Tab, Enter, Backspace: keys of their own
+    const node_id before = tree_.selected();
+    const node_id found = typing_.typed(tree_.rows(), outline_, before, c, GetMessageTime());
+    if (found == no_node) return;
+    tree_.select(found);
+    if (found != before) scroll_sideways_into_view(found);
+    changed(before, TVC_BYKEYBOARD);
+}
+
+void outline_tree::scroll_sideways_into_view(node_id node) {
+    RECT client;
+    GetClientRect(window_, &client);
+    // From the node's button to the end of its text.
+    const int left = int(tree_.rows().depth(node)) * indent, right = row_width(node);
+    if (left < hscroll_)
+        hscroll_ = left;
+    else if (right > hscroll_ + int(client.right))
+        hscroll_ = std::min(left, right - int(client.right));
 }
 
 void outline_tree::scroll_vertically(WPARAM request) {
@@ -510,6 +537,7 @@ LRESULT outline_tree::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         InvalidateRect(window_, nullptr, FALSE);
         return 0;
     case WM_KEYDOWN: key(wparam); return 0;
+    case WM_CHAR: typed(static_cast<char>(wparam)); return 0;
     case WM_LBUTTONDOWN: hit(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam), false); return 0;
     case WM_LBUTTONDBLCLK: hit(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam), true); return 0;
     case WM_MOUSEWHEEL: {
