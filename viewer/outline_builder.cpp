@@ -233,7 +233,9 @@ public:
         split_at(text_.data(), 0, text_.size(), split_);
         if (tag_index::self_closing(text_, 0)) return split_.source_length;
         const std::size_t first = find_first(pattern);
-        if (first == npos || pattern != std::string_view(split_.close, split_.close_length)) return first == npos ? npos : first + pattern.size();
+        if (first == npos) return npos;
+        // A pattern of a cut name is not the tag's own: nothing to count.
+        if (pattern != std::string_view(split_.close, split_.close_length)) return first + pattern.size();
         const std::size_t matched = nested_end(0, text_.size());
         return (matched != npos && matched < text_.size() ? matched : first) + pattern.size();
     }
@@ -362,8 +364,8 @@ private:
     // right after its closing tag or "/>", or after white space there.
     void next_sibling(level& current) {
         std::size_t pos = current.close_at + current.close_length;
-        const bool right_after =
-            current.real_close && pos < current.end && text_[pos] == '<' && !(pos + 1 < current.end && text_[pos + 1] == '/');
+        const bool right_after = current.real_close && pos < current.end && text_[pos] == '<' &&
+                                 !(pos + 1 < current.end && text_[pos + 1] == '/');
         if (!right_after && pos < current.end && is_white(text_[pos])) {
             const std::size_t next = skip_white(pos, current.end);
             if (starts_start_tag(next, current.end)) pos = next;
@@ -398,7 +400,9 @@ private:
     // (a closing tag, or a comment, CDATA section or instruction, which are
     // no element).
     bool starts_start_tag(std::size_t pos, std::size_t end) const {
-        return pos + 1 < end && text_[pos] == '<' && text_[pos + 1] != '/' && text_[pos + 1] != '!' && text_[pos + 1] != '?';
+        if (pos + 1 >= end || text_[pos] != '<') return false;
+        const char second = text_[pos + 1];
+        return second != '/' && second != '!' && second != '?';
     }
 
     // The "/>" that ends the element at pos, its own or a later one. A "/>"

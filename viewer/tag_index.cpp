@@ -153,13 +153,8 @@ std::uint32_t tag_index::key_table::find(const char* text, const char* key, std:
 
 bool tag_index::self_closing(std::string_view text, std::size_t pos) {
     // Called for every start tag of attributes in the text, so it walks
-    // with tables: the name runs to white space, '>' or '<'; the attributes
-    // to '>', '<' or a quote.
-    static constexpr auto name_stops = [] {
-        std::array<bool, 256> stops{};
-        stops['<'] = stops['>'] = stops[' '] = stops['\t'] = stops['\r'] = stops['\n'] = true;
-        return stops;
-    }();
+    // with tables: the name runs as a key's does, to white space, '>' or
+    // '<'; the attributes to '>', '<' or a quote.
     static constexpr auto attribute_stops = [] {
         std::array<bool, 256> stops{};
         stops['<'] = stops['>'] = stops['"'] = stops['\''] = true;
@@ -169,7 +164,7 @@ bool tag_index::self_closing(std::string_view text, std::size_t pos) {
     const char* const end = text.data() + text.size();
     if (end - p < 2 || p[0] != '<' || p[1] == '/') return false;
     ++p;
-    while (p < end && !name_stops[static_cast<unsigned char>(*p)]) ++p;
+    while (p < end && !stops_key(*p)) ++p;
     if (p == end || *p == '<') return false;
     // A quote whose closing quote no '<' comes before opens a value; once
     // one of a kind has none, the next '<' ends the walk anyway.
