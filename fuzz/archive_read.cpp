@@ -2,6 +2,7 @@
 // checked, as extraction does; and the L command over the same bytes.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -45,7 +46,7 @@ void walk(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/velkor-fuzz-" + std::to_string(getpid()) + ".arc";
+    static const std::string path = (std::filesystem::temp_directory_path() / ("velkor-fuzz-" + std::to_string(getpid()) + ".arc")).string();
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);

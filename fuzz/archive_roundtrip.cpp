@@ -2,6 +2,7 @@
 // gives up (the member is then stored).
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,7 +30,7 @@ void write_file(const std::string& path, const void* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace velkor;
-    static const std::string in_path = "/tmp/velkor-fuzz-rt-" + std::to_string(getpid()) + ".in";
+    static const std::string in_path = (std::filesystem::temp_directory_path() / ("velkor-fuzz-rt-" + std::to_string(getpid()) + ".in")).string();
     static const std::string packed_path = in_path + ".packed";
     static compressor packer;
     write_file(in_path, data, size);
