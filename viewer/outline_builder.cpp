@@ -32,6 +32,8 @@ const NodeHandle nothing_failed(std::numeric_limits<std::uintptr_t>::max());
 // is `</a>`.
 bool ends_name(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool is_quote(char c) { return c == '"' || c == '\''; }
+bool is_white(char c) { return ends_name(c); }
+bool ends_name_or_tag(char c) { return c == '>' || ends_name(c); }
 
 // ---------------------------------------------------------------------------
 // One tag and the pattern of its closing tag.
@@ -223,12 +225,19 @@ public:
     // own (writable) start.
     void discard_behind(char* text) { discardable_ = text; }
 
-    // The first occurrence of a pattern in the text.
-    std::size_t find_first(std::string_view pattern) {
-        if (!indexed_ || !tag_index::is_key(pattern)) return text_.find(pattern);
-        const std::uint32_t id = index_.find(pattern.data(), pattern.size());
-        const std::uint32_t at = id == tag_index::none ? tag_index::none : index_.first_from(id, 0);
-        return at == tag_index::none ? npos : at;
+    // Where the chunk of the root element, at the text's start, ends: after
+    // its own "/>" when its tag closes itself; else after its closing
+    // `pattern`, found by the nesting count, or at the pattern's first
+    // occurrence when the count never comes back to zero. npos without it.
+    std::size_t root_end(std::string_view pattern) {
+        split_at(text_.data(), 0, text_.size(), split_);
+        if (tag_index::self_closing(text_, 0)) return split_.source_length;
+        const std::size_t first = find_first(pattern);
+        if (first == npos) return npos;
+        // A pattern of a cut name is not the tag's own: nothing to count.
+        if (pattern != std::string_view(split_.close, split_.close_length)) return first + pattern.size();
+        const std::size_t matched = nested_end(0, text_.size());
+        return (matched != npos && matched < text_.size() ? matched : first) + pattern.size();
     }
 
     // The first node inserted at the top level (null when its insertion
@@ -290,17 +299,34 @@ private:
         current.result = nothing_failed;
         current.depth = ++depth_;
         split_at(text_.data(), begin, end, split_);
-        // The first element of a chunk ends at the first closing tag, without
-        // counting nested elements of its name.
-        const std::size_t close = split_.close_length ? find_close(begin, end) : npos;
-        if (close != npos) {
-            set_content(current, true, close, split_.close_length, begin + split_.source_length, close);
-        } else if (split_.close_length) {
-            find_self_closed(current, begin);
+        find_element(current, begin);
+    }
+
+    // The content of the element whose tag split_ holds, at pos: up to its
+    // closing tag, found by the nesting count, or through its "/>". A tag
+    // that closes itself opens nothing: no closing tag is looked for.
+    void find_element(level& current, std::size_t pos) {
+        if (split_.close_length == 0) {
+            clear_content(current);
+            return;
+        }
+        const std::size_t element_end = closes_itself(pos, current.end) ? npos : nested_end(pos, current.end);
+        if (element_end != npos) {
+            set_content(current, true, element_end, split_.close_length, pos + split_.source_length, element_end);
+            // One whose count never came back to zero runs to the chunk's end.
+            if (element_end == current.end) current.empty_element = false;
+        } else {
+            find_self_closed(current, pos);
         }
     }
 
     void insert_element(level& current) {
+        // White space before a first child is layout: the element's content
+        // is its children. Before text it is the text's.
+        if (current.real_close && !current.empty_element && is_white(text_[current.content_begin])) {
+            const std::size_t child = skip_white(current.content_begin, current.content_end);
+            if (starts_start_tag(child, current.content_end)) current.content_begin = child;
+        }
         const char first = current.empty_element ? '\0' : text_[current.content_begin];
         NodeHandle node;
         if (current.empty_element) {
@@ -334,38 +360,49 @@ private:
         if (!node.is_null()) next_sibling(current);
     }
 
-    // The sibling after the element that just ended, if one starts there.
+    // The sibling after the element that just ended, if one starts there:
+    // right after its closing tag or "/>", or after white space there.
     void next_sibling(level& current) {
-        std::size_t pos;
+        std::size_t pos = current.close_at + current.close_length;
+        const bool right_after = current.real_close && pos < current.end && text_[pos] == '<' &&
+                                 !(pos + 1 < current.end && text_[pos + 1] == '/');
+        if (!right_after && pos < current.end && is_white(text_[pos])) {
+            const std::size_t next = skip_white(pos, current.end);
+            if (starts_start_tag(next, current.end)) pos = next;
+        }
         if (current.real_close) {
-            // Only a start tag right after the closing tag goes on; a run of
-            // '<' goes on at its last one.
-            const std::size_t after = current.close_at + current.close_length;
-            if (after >= current.end || text_[after] != '<' ||
-                (after + 1 < current.end && text_[after + 1] == '/')) {
+            // Only a start tag goes on; a run of '<' goes on at its last one.
+            if (pos >= current.end || text_[pos] != '<' || (pos + 1 < current.end && text_[pos + 1] == '/')) {
                 clear_content(current);
                 return;
             }
-            pos = after;
             while (pos + 1 < current.end && text_[pos + 1] == '<') ++pos;
-        } else {
-            pos = current.close_at + 2;
         }
         reached(pos);
-
         split_at(text_.data(), pos, current.end, split_);
-        if (split_.close_length == 0) {
-            clear_content(current);
-            return;
-        }
-        if (find_close(pos, current.end) != npos) {
-            const std::size_t element_end = nested_end(pos, current.end);
-            set_content(current, true, element_end, split_.close_length, pos + split_.source_length, element_end);
-            // One whose count never came back to zero runs to the chunk's end.
-            if (element_end == current.end) current.empty_element = false;
-        } else {
-            find_self_closed(current, pos);
-        }
+        find_element(current, pos);
+    }
+
+    // The tag that split_ holds at pos closes itself. Only one whose walk
+    // ended in "/>" can: any other '>' or a '<' before it says no.
+    bool closes_itself(std::size_t pos, std::size_t end) const {
+        const std::size_t gt = pos + split_.source_length - 1;
+        return split_.source_length >= 3 && gt < end && text_[gt] == '>' && text_[gt - 1] == '/' &&
+               tag_index::self_closing(text_, pos);
+    }
+
+    std::size_t skip_white(std::size_t pos, std::size_t end) const {
+        while (pos < end && is_white(text_[pos])) ++pos;
+        return pos;
+    }
+
+    // A start tag begins at pos: '<' and a byte other than '/', '!' or '?'
+    // (a closing tag, or a comment, CDATA section or instruction, which are
+    // no element).
+    bool starts_start_tag(std::size_t pos, std::size_t end) const {
+        if (pos + 1 >= end || text_[pos] != '<') return false;
+        const char second = text_[pos + 1];
+        return second != '/' && second != '!' && second != '?';
     }
 
     // The "/>" that ends the element at pos, its own or a later one. A "/>"
@@ -393,16 +430,18 @@ private:
         current.empty_element = false;
     }
 
+    // The first occurrence of a pattern in the text.
+    std::size_t find_first(std::string_view pattern) {
+        if (!indexed_ || !tag_index::is_key(pattern)) return text_.find(pattern);
+        const std::uint32_t id = index_.find(pattern.data(), pattern.size());
+        const std::uint32_t at = id == tag_index::none ? tag_index::none : index_.first_from(id, 0);
+        return at == tag_index::none ? npos : at;
+    }
+
     // The first occurrence of the split's closing pattern from pos inside
-    // the chunk ending at end.
+    // the chunk ending at end (a regular tag's is looked up in nested_end).
     std::size_t find_close(std::size_t pos, std::size_t end) {
         const std::size_t length = split_.close_length;
-        if (indexed_ && split_.regular) {
-            // "</name>" is a key itself.
-            const std::uint32_t id = index_.find(split_.close, length);
-            const std::uint32_t at = id == tag_index::none ? tag_index::none : index_.first_from(id, pos);
-            return at != tag_index::none && at + length <= end ? at : npos;
-        }
         const std::string_view pattern(split_.close, length);
         // A pattern ends in a closing-tag key after its last "</" ("x</b/>"
         // after "<b/>x<b/>" ends in "</b/>"): its occurrences are those of
@@ -419,30 +458,40 @@ private:
         return npos;
     }
 
-    // Where the element at pos ends: walking from pos, one more for every
-    // start of a tag like its own (the tag text as long as the pattern less
-    // one: name and the character after it), one less for every closing
-    // pattern; the end is where the count is back at zero, or the chunk's end.
+    // Where the element at pos ends, npos when its closing pattern does not
+    // occur in the chunk: walking from pos, one more for every start of a
+    // tag like its own that does not close itself, one less for every
+    // closing pattern; the end is where the count is back at zero, or the
+    // chunk's end. A tag like its own begins with its tag text as long as
+    // the pattern less one: '<', the name and the character after it, which
+    // may be any white space or '>' when its own is one of them.
     std::size_t nested_end(std::size_t pos, std::size_t end) {
         const std::size_t length = split_.close_length;
         if (indexed_ && split_.regular) {
+            // The tag's own start key, and from it the closing key: one
+            // lookup for the element.
             const std::uint32_t start_id = index_.find(split_.tag, split_.start_key_length);
-            const std::uint32_t close_id = index_.find(split_.close, length);
-            const std::uint32_t match = start_id == tag_index::none || close_id == tag_index::none
-                                            ? tag_index::none
-                                            : index_.matching_close(start_id, close_id, pos);
-            return match != tag_index::none && match + length <= end ? match : end;
+            const std::uint32_t close_id = start_id == tag_index::none ? tag_index::none : index_.closing_of(start_id);
+            if (close_id == tag_index::none) return npos;
+            const std::uint32_t match = index_.matching_close(start_id, pos);
+            if (match != tag_index::none && match + length <= end) return match;
+            const std::uint32_t first = index_.first_from(close_id, pos);
+            return first != tag_index::none && first + length <= end ? end : npos;
         }
+        if (find_close(pos, end) == npos) return npos;
         // A tag text shorter than the pattern less one matches only where the
         // chunk ends right after it (the comparison meets both NULs).
         const std::size_t start_length = std::min(length - 1, split_.tag_length);
         const bool short_tag = start_length < length - 1;
+        const bool any_name_end = !short_tag && ends_name_or_tag(split_.tag[start_length - 1]);
+        const std::size_t compared = any_name_end ? start_length - 1 : start_length;
         long long count = 0;
         for (std::size_t k = pos; k < end; ++k) {
             const char c = text_[k];
             if (c == split_.tag[0] && k + start_length <= end &&
-                std::memcmp(text_.data() + k, split_.tag, start_length) == 0 &&
-                (!short_tag || k + start_length == end))
+                std::memcmp(text_.data() + k, split_.tag, compared) == 0 &&
+                (any_name_end ? ends_name_or_tag(text_[k + compared]) : !short_tag || k + start_length == end) &&
+                !tag_index::self_closing(text_, k))
                 ++count;
             if (c == split_.close[0] && k + length <= end && std::memcmp(text_.data() + k, split_.close, length) == 0)
                 --count;
@@ -587,9 +636,9 @@ NodeHandle build_document(OutlineSink& sink, std::string_view text, char* buffer
             int depth = 0;
             node_builder builder(sink, s, leaf, depth_limit, depth, use_index);
             if (in_place) builder.discard_behind(stripped);
-            const std::size_t root_close = builder.find_first(pattern);
-            if (root_close != npos) {
-                builder.run(0, root_close + pattern.size(), NodeHandle());
+            const std::size_t root_end = builder.root_end(pattern);
+            if (root_end != npos) {
+                builder.run(0, root_end, NodeHandle());
                 if (!inserted && builder.top_inserted()) {
                     first = builder.first_top();
                     inserted = true;

@@ -73,15 +73,6 @@ std::size_t document_start(std::string_view text) {
     }
 }
 
-std::size_t closing_quote(std::string_view text, std::size_t quote_at) {
-    const char quote = text[quote_at];
-    for (std::size_t i = quote_at + 1; i < text.size(); ++i) {
-        if (text[i] == quote) return i;
-        if (text[i] == '<') return npos;
-    }
-    return npos;
-}
-
 prolog_item next_prolog_item(std::string_view text, std::size_t pos) {
     prolog_item item;
     const std::size_t begin = text.find('<', pos);

@@ -42,7 +42,14 @@ prolog_item next_prolog_item(std::string_view text, std::size_t pos);
 
 // The closing quote of the quoted section whose opening quote is at
 // quote_at, or npos when a '<' or the end of the text comes first: such a
-// quote is an ordinary character.
-std::size_t closing_quote(std::string_view text, std::size_t quote_at);
+// quote is an ordinary character. Inline: every start tag's walk asks.
+inline std::size_t closing_quote(std::string_view text, std::size_t quote_at) {
+    const char quote = text[quote_at];
+    for (std::size_t i = quote_at + 1; i < text.size(); ++i) {
+        if (text[i] == quote) return i;
+        if (text[i] == '<') return std::string_view::npos;
+    }
+    return std::string_view::npos;
+}
 
 }  // namespace velkor

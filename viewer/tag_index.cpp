@@ -1,6 +1,7 @@
 #include "viewer/tag_index.h"
 
 #include "viewer/parallel_chunks.h"
+#include "viewer/prolog_scan.h"
 
 #include <algorithm>
 #include <array>
@@ -40,7 +41,13 @@ void for_each_key(const char* text, std::size_t length, std::size_t begin, std::
             continue;
         }
         const auto key_length = static_cast<std::size_t>(stop - key + 1);
-        if (key_length <= tag_index::longest_key)
+        // A tag that closes itself: "<b/>" at once, one with attributes
+        // after its '>' is found.
+        const bool opens_nothing =
+            key[1] != '/' && (*stop == '>' ? stop[-1] == '/'
+                                           : tag_index::self_closing(std::string_view(text, length),
+                                                                     static_cast<std::size_t>(key - text)));
+        if (key_length <= tag_index::longest_key && !opens_nothing)
             found(static_cast<std::uint32_t>(key - text), static_cast<std::uint32_t>(key_length));
         key = stop + 1;
     }
@@ -107,6 +114,25 @@ void tag_index::build(const char* text, std::size_t length, std::size_t chunks) 
         });
     });
     cursors_.assign(totals.size(), 0);
+    closing_.assign(totals.size(), not_asked);
+    match_offsets_.assign(totals.size(), not_asked);
+    matches_.clear();
+}
+
+std::string_view tag_index::key_text(std::uint32_t id) const {
+    const key_table::entry& e = keys_.keys()[id];
+    return std::string_view(key_bytes_.data() + e.pos, e.length);
+}
+
+std::uint32_t tag_index::closing_of(std::uint32_t id) {
+    if (closing_[id] != not_asked) return closing_[id];
+    const std::string_view key = key_text(id);
+    char close_key[longest_key + 2];
+    close_key[0] = '<';
+    close_key[1] = '/';
+    std::memcpy(close_key + 2, key.data() + 1, key.size() - 2);
+    close_key[key.size()] = '>';
+    return closing_[id] = find(close_key, key.size() + 1);
 }
 
 std::uint32_t tag_index::find(const char* key, std::size_t length) const {
@@ -117,10 +143,46 @@ std::uint32_t tag_index::key_table::find(const char* text, const char* key, std:
                                          std::uint64_t h) const {
     if (slots_.empty()) return none;
     for (std::size_t slot = h & mask();; slot = (slot + 1) & mask()) {
-        const std::uint32_t v = slots_[slot];
+        const std::uint64_t v = slots_[slot];
         if (v == 0) return none;
-        const entry& k = keys_[v - 1];
-        if (k.hash == h && k.length == length && std::memcmp(text + k.pos, key, length) == 0) return v - 1;
+        if (!same_tag(v, h)) continue;
+        const entry& k = keys_[id_of(v)];
+        if (k.hash == h && k.length == length && std::memcmp(text + k.pos, key, length) == 0) return id_of(v);
+    }
+}
+
+bool tag_index::self_closing(std::string_view text, std::size_t pos) {
+    // Called for every start tag of attributes in the text, so it walks
+    // with tables: the name runs as a key's does, to white space, '>' or
+    // '<'; the attributes to '>', '<' or a quote.
+    static constexpr auto attribute_stops = [] {
+        std::array<bool, 256> stops{};
+        stops['<'] = stops['>'] = stops['"'] = stops['\''] = true;
+        return stops;
+    }();
+    const char* p = text.data() + pos;
+    const char* const end = text.data() + text.size();
+    if (end - p < 2 || p[0] != '<' || p[1] == '/') return false;
+    ++p;
+    while (p < end && !stops_key(*p)) ++p;
+    if (p == end || *p == '<') return false;
+    // A quote whose closing quote no '<' comes before opens a value; once
+    // one of a kind has none, the next '<' ends the walk anyway.
+    bool unquoted[2] = {false, false};
+    for (;;) {
+        while (p < end && !attribute_stops[static_cast<unsigned char>(*p)]) ++p;
+        if (p == end || *p == '<') return false;
+        if (*p == '>') return p[-1] == '/';
+        const char quote = *p;
+        if (!unquoted[quote == '\'']) {
+            const std::size_t close = closing_quote(text, static_cast<std::size_t>(p - text.data()));
+            if (close != std::string_view::npos) {
+                p = text.data() + close + 1;
+                continue;
+            }
+            unquoted[quote == '\''] = true;
+        }
+        ++p;
     }
 }
 
@@ -136,43 +198,68 @@ std::uint32_t tag_index::first_from(std::uint32_t id, std::size_t pos) {
     return k < offsets_[id + 1] - offsets_[id] ? positions_[offsets_[id] + k] : none;
 }
 
-std::uint32_t tag_index::matching_close(std::uint32_t start_id, std::uint32_t close_id, std::size_t pos) {
-    const std::uint32_t* starts = positions_.data() + offsets_[start_id];
-    const std::size_t start_count = offsets_[start_id + 1] - offsets_[start_id];
-    const std::uint64_t pair = static_cast<std::uint64_t>(start_id) << 32 | close_id;
-    // Siblings ask about the same pair one after another.
-    if (last_match_ == nullptr || last_pair_ != pair) {
-        auto [it, inserted] = matches_.try_emplace(pair);
-        last_pair_ = pair;
-        last_match_ = &it->second;
-        if (inserted) match_pair(start_id, close_id, it->second);
-    }
-    const std::vector<std::uint32_t>& match = *last_match_;
+std::uint32_t tag_index::matching_close(std::uint32_t start_id, std::size_t pos) {
     const std::size_t k = occurrence_from(start_id, pos);
-    return k < start_count && starts[k] == pos ? match[k] : none;
+    if (k >= offsets_[start_id + 1] - offsets_[start_id] || positions_[offsets_[start_id] + k] != pos) return none;
+    if (match_offsets_[start_id] == not_asked) {
+        const std::uint32_t close_id = closing_of(start_id);
+        if (close_id == none) return none;
+        match_name(start_id, close_id);
+    }
+    return matches_[match_offsets_[start_id] + k];
 }
 
-// One merge of the two lists of positions: a start is pushed, a closing key
-// matches the start pushed last; a closing key with nothing open matches
-// nothing.
-void tag_index::match_pair(std::uint32_t start_id, std::uint32_t close_id, std::vector<std::uint32_t>& match) const {
-    const std::uint32_t* starts = positions_.data() + offsets_[start_id];
-    const std::size_t start_count = offsets_[start_id + 1] - offsets_[start_id];
-    const std::uint32_t* closes = positions_.data() + offsets_[close_id];
-    const std::size_t close_count = offsets_[close_id + 1] - offsets_[close_id];
-    match.assign(start_count, none);
-    std::vector<std::uint32_t> open;
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (j < close_count && (i < start_count || !open.empty())) {
-        if (i < start_count && starts[i] < closes[j]) {
-            open.push_back(static_cast<std::uint32_t>(i++));
+// One merge of the lists of positions: the start keys of the name (the one
+// asked about, and the name with each other ending the text holds) and its
+// closing key. A start is pushed, a closing key matches the start pushed
+// last; a closing key with nothing open matches nothing.
+void tag_index::match_name(std::uint32_t start_id, std::uint32_t close_id) {
+    constexpr char name_ends[] = {' ', '\t', '\r', '\n', '>'};
+    std::uint32_t ids[std::size(name_ends)] = {start_id};
+    std::size_t lists = 1;
+    const std::string_view key = key_text(start_id);
+    char form[longest_key];
+    std::memcpy(form, key.data(), key.size() - 1);
+    for (const char end : name_ends) {
+        if (end == key.back()) continue;
+        form[key.size() - 1] = end;
+        const std::uint32_t id = find(form, key.size());
+        if (id != none) ids[lists++] = id;
+    }
+    if (matches_.capacity() == 0) {
+        // Room for the matches of every start key at once, so the list does
+        // not grow by copies: the pages that no name fills are never touched.
+        std::size_t starts = 0;
+        for (std::uint32_t id = 0; id + 1 < offsets_.size(); ++id)
+            if (key_text(id)[1] != '/') starts += offsets_[id + 1] - offsets_[id];
+        matches_.reserve(starts);
+    }
+    const std::uint32_t* next[std::size(name_ends)];
+    const std::uint32_t* last[std::size(name_ends)];
+    for (std::size_t j = 0; j < lists; ++j) {
+        next[j] = positions_.data() + offsets_[ids[j]];
+        last[j] = positions_.data() + offsets_[ids[j] + 1];
+        match_offsets_[ids[j]] = static_cast<std::uint32_t>(matches_.size());
+        matches_.resize(matches_.size() + (offsets_[ids[j] + 1] - offsets_[ids[j]]), none);
+    }
+    const std::uint32_t* close = positions_.data() + offsets_[close_id];
+    const std::uint32_t* const close_end = positions_.data() + offsets_[close_id + 1];
+    open_.clear();
+    while (close < close_end) {
+        std::size_t first = lists;
+        for (std::size_t j = 0; j < lists; ++j)
+            if (next[j] < last[j] && (first == lists || *next[j] < *next[first])) first = j;
+        if (first == lists && open_.empty()) break;
+        if (first < lists && *next[first] < *close) {
+            const auto occurrence = static_cast<std::uint32_t>(next[first] - (positions_.data() + offsets_[ids[first]]));
+            open_.push_back({static_cast<std::uint32_t>(first), occurrence});
+            ++next[first];
         } else {
-            if (!open.empty()) {
-                match[open.back()] = closes[j];
-                open.pop_back();
+            if (!open_.empty()) {
+                matches_[match_offsets_[ids[open_.back().list]] + open_.back().occurrence] = *close;
+                open_.pop_back();
             }
-            ++j;
+            ++close;
         }
     }
 }
@@ -215,14 +302,15 @@ std::uint32_t tag_index::key_table::intern(const char* text, std::uint32_t pos, 
                                            std::uint64_t h) {
     if ((keys_.size() + 1) * 2 > slots_.size()) grow();
     for (std::size_t slot = h & mask();; slot = (slot + 1) & mask()) {
-        const std::uint32_t v = slots_[slot];
+        const std::uint64_t v = slots_[slot];
         if (v == 0) {
             keys_.push_back({pos, length, h});
-            slots_[slot] = static_cast<std::uint32_t>(keys_.size());
+            slots_[slot] = slot_value(static_cast<std::uint32_t>(keys_.size() - 1), h);
             return static_cast<std::uint32_t>(keys_.size() - 1);
         }
-        const entry& k = keys_[v - 1];
-        if (k.hash == h && k.length == length && std::memcmp(text + k.pos, text + pos, length) == 0) return v - 1;
+        if (!same_tag(v, h)) continue;
+        const entry& k = keys_[id_of(v)];
+        if (k.hash == h && k.length == length && std::memcmp(text + k.pos, text + pos, length) == 0) return id_of(v);
     }
 }
 
@@ -236,12 +324,12 @@ void tag_index::key_table::move_keys_to(const char* text, std::string& bytes) {
 }
 
 void tag_index::key_table::grow() {
-    std::vector<std::uint32_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+    std::vector<std::uint64_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
     const std::size_t m = slots.size() - 1;
     for (std::size_t id = 0; id < keys_.size(); ++id) {
         std::size_t slot = keys_[id].hash & m;
         while (slots[slot] != 0) slot = (slot + 1) & m;
-        slots[slot] = static_cast<std::uint32_t>(id + 1);
+        slots[slot] = slot_value(static_cast<std::uint32_t>(id), keys_[id].hash);
     }
     slots_.swap(slots);
 }

@@ -107,8 +107,7 @@ void siblings(std::FILE* out, long long count) {
 
 // xmllint stops at a nesting depth of 2048 even with --huge, so the chains
 // stay below it and the document is deep many times over. Each level has a
-// name of its own: the outline ends an element at the first closing tag of
-// its name, so a chain of one name would show only its top.
+// name of its own, so every level's closing tag is looked up apart.
 void deep(std::FILE* out, long long chains, long long depth) {
     std::string chunk = "<?xml version=\"1.0\"?>\n<melyseg>\n";
     for (long long c = 0; c < chains; ++c) {

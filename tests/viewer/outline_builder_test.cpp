@@ -41,10 +41,7 @@ TEST(OutlineBuilder, DocumentsGiveTheirOutlines) {
         {"attributes shown, pattern from the name", prolog + "<r a=\"1\"><item id=\"3\">x</item></r>",
          p + "0\t0\t1\t1\t<r a=\"1\">\n1\t1\t0\t0\t<item id=\"3\"> : x\n"},
         {"DOCTYPE as the first tag", "<!DOCTYPE r><r><a>1</a></r>", "0\t0\t1\t1\t<!DOCTYPE r>\n0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : 1\n"},
-        {"space after the start tag", prolog + "<r><a> <b/></a></r>", p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> :\n"},
         {"mixed content", prolog + "<r><p>Hi <b>x</b></p></r>", p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<p> : Hi\n"},
-        {"space between siblings ends the walk", prolog + "<r><a>1</a> <b>2</b></r>",
-         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : 1\n"},
         {"siblings on their own lines", prolog + "\n<r>\n<a>1</a>\n<b>2</b>\n</r>",
          p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<b> : 2\n"},
         {"text on a new line loses its spaces", prolog + "<r>\n<a>\nhello world</a></r>",
@@ -55,12 +52,8 @@ TEST(OutlineBuilder, DocumentsGiveTheirOutlines) {
         {"no root start tag", prolog + " text", p},
         {"no '>' at all", "<?xml", ""},
         {"empty text", "", ""},
-        {"nested same name: first element ends at the first closing tag", prolog + "<r><a><a>1</a></a></r>",
-         p + "0\t0\t1\t1\t<r>\n1\t0\t1\t0\t<a>\n"},
         {"nested same name as a later sibling is counted", prolog + "<r><x/><a><a>1</a><b>2</b></a></r>",
          p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<x/>\n1\t0\t1\t1\t<a>\n2\t1\t0\t0\t<a> : 1\n2\t1\t0\t0\t<b> : 2\n"},
-        {"same name with attributes is not counted", prolog + "<r><x/><a y=\"1\"><a>1</a></a><c>2</c></r>",
-         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<x/>\n1\t0\t1\t0\t<a y=\"1\">\n"},
         {"a run of '<' goes on at the last one", prolog + "<r><a>1</a><<b>2</b></r>",
          p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<b> : 2\n"},
         {"'<' in an attribute value", prolog + "<r><x/><a v=\"<\">1</a><b>2</b></r>",
@@ -132,6 +125,51 @@ TEST(OutlineBuilder, EmptyQuotedAndCdataContent) {
     for (const auto& c : cases) EXPECT_EQ(outline_of(c.text), c.outline) << c.name;
 }
 
+// Well-formed documents of this machine that the walk cut short: white
+// space where the layout pass keeps it, elements of one name inside each
+// other, and tags that close themselves.
+TEST(OutlineBuilder, WhiteSpaceAndElementsOfOneName) {
+    const std::string p = "0\t0\t1\t1\t" + prolog + "\n";
+    const std::string r = p + "0\t0\t1\t1\t<r>\n";
+    const std::vector<outline_case> cases = {
+        {"a space, a TAB or a comment after a closing tag",
+         prolog + "\n<r>\n<a>1</a> <b>2</b>\t<c>3</c> <!-- note -->\n<d>4</d></r>",
+         r + "1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<b> : 2\n1\t1\t0\t0\t<c> : 3\n1\t1\t0\t0\t<d> : 4\n"},
+        {"a space before the line break after a tag that closes itself",
+         prolog + "\n<r>\n  <i f=\"a\" /> \n  <i f=\"b\" /> <i f=\"c\"/>\n</r>",
+         r + "1\t1\t0\t0\t<i f=\"a\" />\n1\t1\t0\t0\t<i f=\"b\" />\n1\t1\t0\t0\t<i f=\"c\"/>\n"},
+        {"text after white space still ends the walk", prolog + "<r><a>1</a> x <b>2</b></r>",
+         r + "1\t1\t0\t0\t<a> : 1\n"},
+        {"a space before a first child on the start tag's line",
+         prolog + "\n<catalog x=\"1\"> \n\n<public id=\"a\"/>\n</catalog>\n",
+         p + "0\t0\t1\t1\t<catalog x=\"1\">\n1\t1\t0\t0\t<public id=\"a\"/>\n"},
+        {"a space before a first child within a line", prolog + "<r><l> <h>1</h></l></r>",
+         r + "1\t0\t1\t1\t<l>\n2\t1\t0\t0\t<h> : 1\n"},
+        {"mixed content stays a leaf with its text", prolog + "<r><p>Hi <b>x</b></p><p> Hi <b>x</b></p></r>",
+         r + "1\t1\t0\t0\t<p> : Hi\n1\t1\t0\t0\t<p> :  Hi\n"},
+        {"an element of its own name inside the first child",
+         prolog + "<r><e n=\"a\"><t><e n=\"b\"><t/></e></t></e><e n=\"c\"/></r>",
+         r + "1\t0\t1\t1\t<e n=\"a\">\n2\t0\t1\t1\t<t>\n3\t0\t1\t1\t<e n=\"b\">\n4\t1\t0\t0\t<t/>\n"
+             "1\t1\t0\t0\t<e n=\"c\"/>\n"},
+        {"one of its name with other attributes or none inside",
+         prolog + "<r><g id=\"h\"><g><c/></g><g>\n<c/></g></g><x/></r>",
+         r + "1\t0\t1\t1\t<g id=\"h\">\n2\t0\t1\t1\t<g>\n3\t1\t0\t0\t<c/>\n2\t0\t1\t1\t<g>\n"
+             "3\t1\t0\t0\t<c/>\n1\t1\t0\t0\t<x/>\n"},
+        {"one of its name that closes itself, then one with a closing tag",
+         prolog + "<r><dir a=\"x\"/><dir>y</dir><m><t n=\"1\"/><m>2</m></m></r>",
+         r + "1\t1\t0\t0\t<dir a=\"x\"/>\n1\t1\t0\t0\t<dir> : y\n1\t0\t1\t1\t<m>\n2\t1\t0\t0\t<t n=\"1\"/>\n"
+             "2\t1\t0\t0\t<m> : 2\n"},
+        {"a '/>' in a quoted value does not close the tag", prolog + "<r><a t=\"/>\"><a>1</a></a><b/></r>",
+         r + "1\t0\t1\t1\t<a t=\"/>\">\n2\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<b/>\n"},
+        {"a root that closes itself", prolog + "\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig/>\n",
+         p + "0\t1\t0\t0\t<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n0\t1\t0\t0\t<fontconfig/>\n"},
+        {"a root that closes itself is the first node", "<r a=\"1\" />", "0\t1\t0\t0\t<r a=\"1\" />\n"},
+        {"a root with one of its name inside", prolog + "<r><r>1</r><a/></r>",
+         r + "1\t1\t0\t0\t<r> : 1\n1\t1\t0\t0\t<a/>\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(outline_of(c.text), c.outline) << c.name;
+}
+
 TEST(OutlineBuilder, CommentsAndDropMode) {
     const std::string p = "0\t0\t1\t1\t" + prolog + "\n0\t0\t1\t1\t<r>\n";
     const std::vector<outline_case> cases = {
@@ -145,7 +183,7 @@ TEST(OutlineBuilder, CommentsAndDropMode) {
         {"unclosed comment stays", prolog + "<r><a>1</a><!-- x</r>", p + "1\t1\t0\t0\t<a> : 1\n"},
         {"comment at the very end", prolog + "<r><a>1</a></r><!-- end -->", p + "1\t1\t0\t0\t<a> : 1\n"},
         {"'<!-->' closes itself", prolog + "<r><a><!-->t</a></r>", p + "1\t1\t0\t0\t<a> : t\n"},
-        {"space after '>' keeps layout", prolog + "<r> \n<a>1</a></r>", "0\t0\t1\t1\t" + prolog + "\n0\t1\t0\t0\t<r> :  \\n\n"},
+        {"space after '>' keeps layout in a text", prolog + "<r> \n<a> \n x</a></r>", p + "1\t1\t0\t0\t<a> :  \\n x\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(outline_of(c.text), c.outline) << c.name;
 }

@@ -159,6 +159,54 @@ inline const char* self_close_after(const char* tag, std::size_t walked, const c
     return found;
 }
 
+// A start tag closes itself: it begins with '<' and a character other than
+// '/', its walk reaches its '>' without a '<' after the first, and "/>" ends
+// it.
+inline bool closes_itself(const char* at) {
+    if (at[0] != '<' || at[1] == '/' || at[1] == '\0') return false;
+    char tag[buffer_size];
+    char close[buffer_size];
+    std::size_t walked = 0;
+    split_tag(at, tag, close, walked);
+    if (at[walked] != '>' || at[walked - 1] != '/') return false;
+    return std::memchr(at + 1, '<', walked - 1) == nullptr;
+}
+
+inline bool ends_name_or_tag(char c) { return c == '>' || is_white(c); }
+
+// A start tag (of an element) is at p: '<' and a character other than '/',
+// '!' or '?'.
+inline bool is_start_tag(const char* p) {
+    return p[0] == '<' && p[1] != '\0' && p[1] != '/' && p[1] != '!' && p[1] != '?';
+}
+
+inline const char* past_white(const char* p) {
+    while (is_white(*p)) ++p;
+    return p;
+}
+
+// The nesting count from the element at pos, whose tag text and closing
+// pattern are given: one more at every place where a tag like its own
+// begins and does not close itself, one less at every closing pattern;
+// where it is back at zero, or the end of the text. A tag like its own has
+// the element's tag text as long as the pattern less one; when the last of
+// those characters is white space or '>' (it follows the name), any white
+// space or '>' may stand there.
+inline const char* nesting_end(const char* pos, const char* tag, const char* close) {
+    const std::size_t l = std::strlen(close);
+    const bool any_end = std::strlen(tag) >= l - 1 && ends_name_or_tag(tag[l - 2]);
+    long count = 0;
+    const char* k = pos;
+    for (; *k != '\0'; ++k) {
+        const bool like_own = any_end ? std::strncmp(k, tag, l - 2) == 0 && ends_name_or_tag(k[l - 2])
+                                      : std::strncmp(k, tag, l - 1) == 0;
+        if (like_own && !closes_itself(k)) ++count;
+        if (std::strncmp(k, close, l) == 0) --count;
+        if (count == 0) break;
+    }
+    return k;
+}
+
 // The element at the start of the chunk and its following siblings, under
 // parent. The chunk is a NUL-terminated copy owned by the caller.
 inline NodeHandle build_node(build_state& s, NodeHandle parent, const char* chunk) {
@@ -169,34 +217,47 @@ inline NodeHandle build_node(build_state& s, NodeHandle parent, const char* chun
     char line[buffer_size];
     std::size_t walked = 0;
 
-    // The position moves past the tag as it stands in the text, its '>'
-    // included: the tag text's length, except for a cut tag, where the
-    // builder chose to go past all of it.
-    split_tag(chunk, tag, close, walked);
     bool real_close = true;
     const char* close_at = nullptr;  // the element's closing tag or "/>"
     std::string content;
     // A closing tag right after the start tag: the element is a leaf of its
     // start tag alone.
     bool empty_element = false;
-    const char* found = close[0] != '\0' ? std::strstr(chunk, close) : nullptr;
-    if (found != nullptr) {
-        const char* begin = chunk + walked + 1;
-        close_at = found;
-        if (found > begin) content.assign(begin, found);  // a closing tag inside the tag: nothing
-        empty_element = found == begin;
-    } else if (close[0] != '\0') {
-        std::strcpy(close, "/>");
-        real_close = false;
-        found = self_close_after(chunk, walked, chunk);
-        if (found != nullptr) {
-            close_at = found;
-            content.assign(chunk, found + 2);
-        }
-    }
 
+    // The element at pos: its tag, and its content up to its closing tag by
+    // the nesting count, or through the "/>" that ends it (its own, for a
+    // tag that closes itself, which is given no closing tag). The position
+    // moves past the tag as it stands in the text, its '>' included: the
+    // tag text's length, except for a cut tag, where the builder chose to
+    // go past all of it.
+    auto element_at = [&](const char* pos) {
+        split_tag(pos, tag, close, walked);
+        content.clear();
+        empty_element = false;
+        if (close[0] == '\0') return;
+        if (!closes_itself(pos) && std::strstr(pos, close) != nullptr) {
+            real_close = true;
+            close_at = nesting_end(pos, tag, close);  // the chunk's NUL when the count never came back
+            const char* begin = pos + walked + 1;
+            if (close_at > begin) content.assign(begin, close_at);  // a closing tag inside the tag: nothing
+            empty_element = close_at == begin && *close_at != '\0';
+        } else {
+            std::strcpy(close, "/>");
+            real_close = false;
+            const char* found = self_close_after(pos, walked, pos);
+            if (found != nullptr) {
+                close_at = found;
+                content.assign(pos, found + 2);
+            }
+        }
+    };
+
+    element_at(chunk);
     static constexpr char cdata[] = "<![CDATA[";
     while ((!content.empty() || empty_element) && !result.is_null()) {
+        // White space before a first child is layout, not text.
+        if (real_close && !empty_element && is_white(content[0]) && is_start_tag(past_white(content.c_str())))
+            content.erase(0, static_cast<std::size_t>(past_white(content.c_str()) - content.c_str()));
         if (empty_element) {
             result = insert(s.sink, parent, tag, 1, false);
             expand(s, parent, d);
@@ -232,13 +293,15 @@ inline NodeHandle build_node(build_state& s, NodeHandle parent, const char* chun
         }
         if (result.is_null()) break;
 
-        // The next sibling.
+        // The next sibling: a start tag right after the closing tag or the
+        // "/>", or after white space there.
         const char* pos;
         if (real_close) {
             // An element whose nesting count never came back to zero runs to
             // the end of the chunk: nothing follows it.
             if (*close_at == '\0') break;
             const char* after = close_at + std::strlen(close);
+            if (is_white(after[0]) && is_start_tag(past_white(after))) after = past_white(after);
             if (after[0] == '<' && after[1] != '/') {
                 pos = after;
                 while (pos[1] == '<') ++pos;
@@ -247,36 +310,9 @@ inline NodeHandle build_node(build_state& s, NodeHandle parent, const char* chun
             }
         } else {
             pos = close_at + 2;
+            if (is_white(pos[0]) && is_start_tag(past_white(pos))) pos = past_white(pos);
         }
-
-        split_tag(pos, tag, close, walked);
-        content.clear();
-        empty_element = false;
-        if (close[0] == '\0') continue;
-
-        if (std::strstr(pos, close) != nullptr) {
-            real_close = true;
-            const std::size_t l = std::strlen(close);
-            long count = 0;
-            const char* k = pos;
-            for (; *k != '\0'; ++k) {
-                if (std::strncmp(k, tag, l - 1) == 0) ++count;
-                if (std::strncmp(k, close, l) == 0) --count;
-                if (count == 0) break;
-            }
-            close_at = k;  // the end of the element, or the chunk's NUL
-            const char* begin = pos + walked + 1;
-            if (close_at > begin) content.assign(begin, close_at);
-            empty_element = close_at == begin && *close_at != '\0';
-        } else {
-            std::strcpy(close, "/>");
-            real_close = false;
-            found = self_close_after(pos, walked, pos);
-            if (found != nullptr) {
-                close_at = found;
-                content.assign(pos, found + 2);
-            }
-        }
+        element_at(pos);
     }
     --s.depth;
     return result;
@@ -416,9 +452,22 @@ inline NodeHandle reference_build_outline(OutlineSink& sink, const char* text, s
                     pattern += s[k];
             }
             pattern += '>';
-            const char* root_close = std::strstr(s, pattern.c_str());
-            if (root_close != nullptr) {
-                const std::string chunk(s, root_close + pattern.size());
+            // The root's chunk: its tag alone when it closes itself; else to
+            // its closing pattern, where the nesting count comes back to
+            // zero, or to the pattern's first occurrence when it never does.
+            char tag[r::buffer_size];
+            char close[r::buffer_size];
+            std::size_t walked = 0;
+            r::split_tag(s, tag, close, walked);
+            const char* root_end = nullptr;
+            if (r::closes_itself(s)) {
+                root_end = s + walked + 1;
+            } else if (const char* first_close = std::strstr(s, pattern.c_str()); first_close != nullptr) {
+                const char* counted = pattern == close ? r::nesting_end(s, tag, close) : first_close;
+                root_end = (*counted != '\0' ? counted : first_close) + pattern.size();
+            }
+            if (root_end != nullptr) {
+                const std::string chunk(s, root_end);
                 int depth = 0;
                 // The root is the first node when nothing stood before it.
                 r::recording_first watch(sink);

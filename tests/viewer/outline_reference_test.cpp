@@ -57,14 +57,19 @@ TEST(OutlineReference, KnownDocuments) {
          r + "1\t1\t0\t0\t<e>\n1\t1\t0\t0\t<f> : 1\n"},
         {"'>' in a quoted value", prolog + "<r><a t=\"1 > 0\">x</a></r>", r + "1\t1\t0\t0\t<a t=\"1 > 0\"> : x\n"},
         {"CDATA content", prolog + "<r><a><![CDATA[1 < 2]]></a></r>", r + "1\t1\t0\t0\t<a> : 1 < 2\n"},
-        {"space after the start tag", prolog + "<r><a> <b/></a></r>", r + "1\t1\t0\t0\t<a> :\n"},
+        {"white space before a first child", prolog + "<r><a> <b/></a><c> \n\t<d/></c></r>",
+         r + "1\t0\t1\t1\t<a>\n2\t1\t0\t0\t<b/>\n1\t0\t1\t1\t<c>\n2\t1\t0\t0\t<d/>\n"},
+        {"white space before text or a closing tag stays text", prolog + "<r><p> Hi <b>x</b></p><q> </q></r>",
+         r + "1\t1\t0\t0\t<p> :  Hi\n1\t1\t0\t0\t<q> :\n"},
         {"comment after a comment stays", prolog + "<r><a><!--1--><!--2-->t</a></r>", r + "1\t0\t1\t0\t<a>\n"},
         {"tag after a comment keeps drop mode", prolog + "\n<r>\n<!--c--><a> x y</a></r>", r + "1\t1\t0\t0\t<a> : xy\n"},
         {"ten levels", deep, deep_outline},
         {"long text", prolog + "<r><a>" + std::string(300, 't') + "</a></r>",
          r + "1\t1\t0\t0\t<a> : " + std::string(256, 't') + "\n"},
         {"mixed content", prolog + "<r><p>Hi <b>x</b></p></r>", r + "1\t1\t0\t0\t<p> : Hi\n"},
-        {"space between siblings", prolog + "<r><a>1</a> <b>2</b></r>", r + "1\t1\t0\t0\t<a> : 1\n"},
+        {"white space between siblings", prolog + "<r><a>1</a> <b>2</b>\t<c/> \n<d/></r>",
+         r + "1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<b> : 2\n1\t1\t0\t0\t<c/>\n1\t1\t0\t0\t<d/>\n"},
+        {"white space before text ends the walk", prolog + "<r><a>1</a> x<b>2</b></r>", r + "1\t1\t0\t0\t<a> : 1\n"},
         {"siblings on lines of their own", prolog + "<r><a>1</a>\n<b>2</b></r>",
          r + "1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<b> : 2\n"},
         {"DOCTYPE with a subset before the root", prolog + "\n<!DOCTYPE r [<!ELEMENT r ANY>]>\n<r><a>1</a></r>",
@@ -75,11 +80,16 @@ TEST(OutlineReference, KnownDocuments) {
          p + "0\t0\t1\t1\t<r\\na=\"1\">\n1\t1\t0\t0\t<a> : 1\n"},
         {"root name of 130 characters", prolog + "<" + std::string(130, 'n') + "><a>1</a></" + std::string(130, 'n') + ">",
          p},
-        {"nested same name ends at the first closing tag", prolog + "<r><a><a>1</a></a></r>", r + "1\t0\t1\t0\t<a>\n"},
+        {"nested same name in a first child is counted", prolog + "<r><a><a>1</a></a><b/></r>",
+         r + "1\t0\t1\t1\t<a>\n2\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<b/>\n"},
         {"a later sibling counts nested same names", prolog + "<r><x/><a><a>1</a><b>2</b></a></r>",
          r + "1\t1\t0\t0\t<x/>\n1\t0\t1\t1\t<a>\n2\t1\t0\t0\t<a> : 1\n2\t1\t0\t0\t<b> : 2\n"},
-        {"same name with attributes is not counted", prolog + "<r><x/><a y=\"1\"><a>1</a></a><c>2</c></r>",
-         r + "1\t1\t0\t0\t<x/>\n1\t0\t1\t0\t<a y=\"1\">\n"},
+        {"same name whatever follows it is counted", prolog + "<r><x/><a y=\"1\"><a>1</a></a><c>2</c></r>",
+         r + "1\t1\t0\t0\t<x/>\n1\t0\t1\t1\t<a y=\"1\">\n2\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<c> : 2\n"},
+        {"same name closing itself is not counted", prolog + "<r><d a=\"x\"/><d>y</d><d><d b=\"1\" /></d></r>",
+         r + "1\t1\t0\t0\t<d a=\"x\"/>\n1\t1\t0\t0\t<d> : y\n1\t0\t1\t1\t<d>\n2\t1\t0\t0\t<d b=\"1\" />\n"},
+        {"root closing itself", prolog + "\n<fontconfig/>\n", p + "0\t1\t0\t0\t<fontconfig/>\n"},
+        {"root of a name nested in it", "<r><r>1</r><a/></r>", "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<r> : 1\n1\t1\t0\t0\t<a/>\n"},
         {"text after a self-closing tag", prolog + "<r><b/>text<c/></r>",
          r + "1\t1\t0\t0\t<b/>\n1\t1\t0\t0\ttext<c/> : text\n"},
         // The choices where the buffers or the rules leave a point open.
@@ -154,15 +164,20 @@ public:
 
 private:
     void layout() {
+        // Line breaks and TABs that the layout pass drops; white space that
+        // it keeps (after a space, or after a comment), which the walk
+        // passes over before a start tag; odd ones.
         static const char* const layouts[] = {"\n", "\r\n", "\t", "\n  ", "\r", "\n\t\t", "\n\n",
-                                              " ",  "  ",   "> ", ">\t", "\n ", "\t "};
-        if (chance(40)) out_ += layouts[chance(80) ? below(7) : 7 + below(6)];
+                                              " ", " \n  ", "\t ", " \t", " <!-- c -->\n  ", " \r\n", "  ",
+                                              "> ", ">\t", "\n ", "\t ", " <?p?>", " <!-- a --><!-- b -->"};
+        if (chance(45)) out_ += layouts[chance(65) ? below(7) : chance(70) ? 7 + below(7) : 14 + below(6)];
     }
 
     void comment() {
         static const char* const comments[] = {"<!-- c -->", "<!---->", "<!-->",   "<!-- a --><!-- b -->",
                                                "<!-- x",     "-->",     "<!--<a>-->", "<!-- <b> -->\n",
-                                               "<!--->",     "--",      "<!-- -- -->"};
+                                               "<!--->",     "--",      "<!-- -- -->", "<?pi x?>", " <?pi?>",
+                                               " <![CDATA[x]]>", " </a>"};
         out_ += pick(comments);
     }
 
@@ -206,7 +221,8 @@ private:
         const bool root = root_;
         std::string n = !parent_name.empty() && chance(20) ? parent_name : name();
         const std::string a = root && chance(70) ? std::string() : attributes();
-        if (!root && chance(15)) {
+        // An element that closes itself, now and then the root too.
+        if (root ? chance(4) : chance(15)) {
             out_ += "<" + n + a + (chance(70) ? "/>" : " />");
             layout();
             return;
@@ -240,7 +256,8 @@ private:
     void soup() {
         static const char* const pieces[] = {"<a>", "</a>", "<a ",  "<a x=\"1\">", "<b/>", "</b/>", "<b>", "</b>",
                                              "x",   " ",    "\n",   "\t",          "<",    ">",     "/>",  "<!--",
-                                             "-->", "</",   "<a<b>", "</a</b>",     "x</b/>", "\xFF", "<a\t", "<<"};
+                                             "-->", "</",   "<a<b>", "</a</b>",     "x</b/>", "\xFF", "<a\t", "<<",
+                                             " <a>", "<a/>", "<a x/>", "<a\n/>", "\t<b>", "<a x='/>'>", "<a\r>", " <"};
         out_ += "<r>";
         for (std::size_t k = below(40); k > 0; --k) out_ += pick(pieces);
         out_ += "</r>";

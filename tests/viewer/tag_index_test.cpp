@@ -28,10 +28,14 @@ struct index_case {
 TEST(TagIndex, FindsEachKeyFromAPosition) {
     const std::string long_name(509, 'n');  // "<" + 509 + ">": the longest key
     const std::vector<index_case> cases = {
-        {"keys of start tags, closing tags and self-closing tags",
-         "<r><a>x</a><a y='1'><b/></r>",
-         {{"<r>", 0, 0}, {"<a>", 0, 3}, {"</a>", 0, 7}, {"<a ", 0, 11}, {"<b/>", 0, 20}, {"</r>", 0, 24},
+        {"keys of start tags and closing tags", "<r><a>x</a><a y='1'><b></r>",
+         {{"<r>", 0, 0}, {"<a>", 0, 3}, {"</a>", 0, 7}, {"<a ", 0, 11}, {"<b>", 0, 20}, {"</r>", 0, 23},
           {"</a>", 8, none}, {"<r>", 1, none}}},
+        // They open no element: the nesting count must not see them.
+        {"tags that close themselves are left out",
+         "<b/><b x='1'/><b\n/><b x='/>' y><b x=\"a>b\"/><b x=\"1</b/>",
+         {{"<b/>", 0, none}, {"<b ", 0, 19}, {"<b\n", 0, none}, {"<b ", 20, 43}, {"<b ", 44, none}}},
+        {"a closing tag ending in \"/>\" is kept", "</b/>", {{"</b/>", 0, 0}}},
         {"texts that are no keys of the text", "<r><a>x</a><a y='1'><b/></r>",
          {{"<a", 0, none}, {"y='1'>", 0, none}, {"<c>", 0, none}, {"</b/>", 0, none}}},
         {"a '<' inside the run starts the key anew", "<a<b>", {{"<b>", 0, 2}, {"<a<b>", 0, none}}},
@@ -83,10 +87,14 @@ TEST(TagIndex, MatchesStartAndClosingKeysAsBrackets) {
         {"an unclosed start matches nothing", "<a><a></a>", "<a>", "</a>", 0, none},
         {"the pair inside an unclosed start still matches", "<a><a></a>", "<a>", "</a>", 3, 6},
         {"no start key at the position", "<a></a>", "<a>", "</a>", 1, none},
-        // Only start keys of the same form are counted: "<a " with its
-        // attributes and "<a>" are different keys.
-        {"a start of another form inside is not counted", "<a x><a></a></a>", "<a ", "</a>", 0, 8},
+        // Every start key of the name is counted, whatever ends the name:
+        // "<a " with its attributes, "<a>", "<a\t", a line break.
+        {"a start of another form inside is counted", "<a x><a></a></a>", "<a ", "</a>", 0, 12},
         {"the other form's own pair", "<a x><a></a></a>", "<a>", "</a>", 5, 8},
+        {"every form of the name", "<a\n><a\t><a\r><a ></a></a></a></a>", "<a\n", "</a>", 0, 28},
+        {"a form inside the other form", "<a><a\t></a></a>", "<a>", "</a>", 0, 11},
+        {"a tag of the name that closes itself is not counted", "<a x><a/><a y/><a\n/></a>", "<a ", "</a>", 0, 20},
+        {"nor is a longer name", "<a><ab></ab><a-b x></a>", "<a>", "</a>", 0, 19},
         {"a pair of different names", "<x><a></a></a></x>", "<x>", "</x>", 0, 14},
     };
     for (const match_case& c : cases) {
@@ -96,9 +104,10 @@ TEST(TagIndex, MatchesStartAndClosingKeysAsBrackets) {
         const std::uint32_t close = index.find(c.close_key, std::char_traits<char>::length(c.close_key));
         ASSERT_NE(start, tag_index::none) << c.name;
         ASSERT_NE(close, tag_index::none) << c.name;
-        EXPECT_EQ(position(index.matching_close(start, close, c.start_at)), c.expected) << c.name;
-        // Asked again, from the pair's remembered matches.
-        EXPECT_EQ(position(index.matching_close(start, close, c.start_at)), c.expected) << c.name << " (again)";
+        EXPECT_EQ(index.closing_of(start), close) << c.name;
+        EXPECT_EQ(position(index.matching_close(start, c.start_at)), c.expected) << c.name;
+        // Asked again, from the name's remembered matches.
+        EXPECT_EQ(position(index.matching_close(start, c.start_at)), c.expected) << c.name << " (again)";
     }
 }
 
