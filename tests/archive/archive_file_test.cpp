@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "platform/file_ops.h"
 #include "platform/w1250.h"
 #include "tests/archive/arc_test_support.h"
+#include "tests/support/watched_files.h"
 
 namespace velkor::test {
 namespace {
@@ -94,65 +94,37 @@ TEST_F(ArcArchiveFile, NeverGoesIntoItself) {
 
 // The system's files, except that the files named get the sizes given when
 // asked for their size or information, as if they were as large.
-class large_files final : public platform::file_system {
+class large_files final : public watched_files {
 public:
-    explicit large_files(std::map<std::string, std::uint64_t> sizes) : sizes_(std::move(sizes)) {}
+    explicit large_files(const std::map<std::string, std::uint64_t>& sizes)
+        : watched_files(names_of(sizes)), sizes_(sizes_of(sizes)) {}
 
-    platform::file_handle open(const char* path, std::uint32_t access, std::uint32_t share,
-                               std::uint32_t disposition, std::uint32_t flags) override {
-        platform::file_handle h = below_.open(path, access, share, disposition, flags);
-        const std::string p = path;
-        for (const auto& [name, size] : sizes_)
-            if (h && p.size() >= name.size() && p.compare(p.size() - name.size(), name.size(), name) == 0) {
-                const std::lock_guard<std::mutex> lock(mutex_);
-                open_[h] = size;
-            }
-        return h;
-    }
-    bool close(platform::file_handle file) override {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            open_.erase(file);
-        }
-        return below_.close(file);
-    }
     bool information(platform::file_handle file, platform::file_information* info) override {
         if (!below_.information(file, info)) return false;
-        const std::lock_guard<std::mutex> lock(mutex_);
-        const auto it = open_.find(file);
-        if (it != open_.end()) {
-            info->size_high = static_cast<std::uint32_t>(it->second >> 32);
-            info->size_low = static_cast<std::uint32_t>(it->second);
+        if (const int name = watched(file); name >= 0) {
+            info->size_high = static_cast<std::uint32_t>(sizes_[name] >> 32);
+            info->size_low = static_cast<std::uint32_t>(sizes_[name]);
         }
         return true;
     }
-    bool read(platform::file_handle file, void* buffer, std::uint32_t count, std::uint32_t* done) override {
-        return below_.read(file, buffer, count, done);
-    }
-    bool write(platform::file_handle file, const void* buffer, std::uint32_t count, std::uint32_t* done) override {
-        return below_.write(file, buffer, count, done);
-    }
-    std::uint32_t seek(platform::file_handle file, std::int32_t distance, std::uint32_t method) override {
-        return below_.seek(file, distance, method);
-    }
     std::uint32_t size(platform::file_handle file) override {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        const auto it = open_.find(file);
-        return it != open_.end() ? static_cast<std::uint32_t>(it->second) : below_.size(file);
+        const int name = watched(file);
+        return name >= 0 ? static_cast<std::uint32_t>(sizes_[name]) : below_.size(file);
     }
-    bool lock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override {
-        return below_.lock(file, offset, length);
-    }
-    bool unlock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override {
-        return below_.unlock(file, offset, length);
-    }
-    std::uint32_t type(platform::file_handle file) override { return below_.type(file); }
 
 private:
-    platform::file_system& below_ = platform::system_file_system();
-    const std::map<std::string, std::uint64_t> sizes_;
-    std::mutex mutex_;
-    std::map<platform::file_handle, std::uint64_t> open_;
+    static std::vector<std::string> names_of(const std::map<std::string, std::uint64_t>& sizes) {
+        std::vector<std::string> names;
+        for (const auto& entry : sizes) names.push_back(entry.first);
+        return names;
+    }
+    static std::vector<std::uint64_t> sizes_of(const std::map<std::string, std::uint64_t>& sizes) {
+        std::vector<std::uint64_t> values;
+        for (const auto& entry : sizes) values.push_back(entry.second);
+        return values;
+    }
+
+    const std::vector<std::uint64_t> sizes_;
 };
 
 TEST_F(ArcArchiveFile, StaysWithinFourGiB) {

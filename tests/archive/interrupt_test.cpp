@@ -4,11 +4,10 @@
 // archive as it was.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,67 +15,26 @@
 #include "platform/terminal.h"
 #include "platform/w1250.h"
 #include "tests/archive/arc_test_support.h"
+#include "tests/support/watched_files.h"
 
 namespace velkor::test {
 namespace {
 
 // The system's files; the second read of the file named sends the process
 // the signal, as a user would in the middle of its compression.
-class signal_while_reading final : public platform::file_system {
+class signal_while_reading final : public watched_files {
 public:
-    signal_while_reading(std::string name, int signal_number) : name_(std::move(name)), signal_(signal_number) {}
+    signal_while_reading(std::string name, int signal_number)
+        : watched_files({std::move(name)}), signal_(signal_number) {}
 
-    platform::file_handle open(const char* path, std::uint32_t access, std::uint32_t share,
-                               std::uint32_t disposition, std::uint32_t flags) override {
-        platform::file_handle h = below_.open(path, access, share, disposition, flags);
-        const std::string p = path;
-        if (h && p.size() >= name_.size() && p.compare(p.size() - name_.size(), name_.size(), name_) == 0) {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            watched_.insert(h);
-        }
-        return h;
-    }
-    bool close(platform::file_handle file) override {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            watched_.erase(file);
-        }
-        return below_.close(file);
-    }
     bool read(platform::file_handle file, void* buffer, std::uint32_t count, std::uint32_t* done) override {
-        bool now = false;
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            now = watched_.count(file) != 0 && ++reads_ == 2;
-        }
-        if (now) std::raise(signal_);
+        if (watched(file) >= 0 && reads_.fetch_add(1) + 1 == 2) std::raise(signal_);
         return below_.read(file, buffer, count, done);
     }
-    bool write(platform::file_handle file, const void* buffer, std::uint32_t count, std::uint32_t* done) override {
-        return below_.write(file, buffer, count, done);
-    }
-    std::uint32_t seek(platform::file_handle file, std::int32_t distance, std::uint32_t method) override {
-        return below_.seek(file, distance, method);
-    }
-    std::uint32_t size(platform::file_handle file) override { return below_.size(file); }
-    bool lock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override {
-        return below_.lock(file, offset, length);
-    }
-    bool unlock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override {
-        return below_.unlock(file, offset, length);
-    }
-    bool information(platform::file_handle file, platform::file_information* info) override {
-        return below_.information(file, info);
-    }
-    std::uint32_t type(platform::file_handle file) override { return below_.type(file); }
 
 private:
-    platform::file_system& below_ = platform::system_file_system();
-    const std::string name_;
     const int signal_;
-    std::mutex mutex_;
-    std::set<platform::file_handle> watched_;
-    int reads_ = 0;
+    std::atomic<int> reads_{0};
 };
 
 class ArcInterrupt : public ::testing::Test, public arc_fixture {};

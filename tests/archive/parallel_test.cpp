@@ -6,7 +6,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "platform/file.h"
 #include "platform/w1250.h"
 #include "tests/archive/arc_test_support.h"
+#include "tests/support/watched_files.h"
 
 namespace velkor::test {
 namespace {
@@ -30,67 +30,24 @@ private:
 };
 
 // The system's files, except that reads of one file fail.
-class unreadable_file final : public platform::file_system {
+class unreadable_file final : public watched_files {
 public:
-    explicit unreadable_file(std::string name) : name_(std::move(name)) {}
+    explicit unreadable_file(std::string name) : watched_files({std::move(name)}) {}
 
-    platform::file_handle open(const char* path, std::uint32_t access, std::uint32_t share,
-                               std::uint32_t disposition, std::uint32_t flags) override {
-        platform::file_handle h = below_.open(path, access, share, disposition, flags);
-        const std::string p = path;
-        if (h && p.size() >= name_.size() && p.compare(p.size() - name_.size(), name_.size(), name_) == 0) {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            bad_.insert(h);
-        }
-        return h;
-    }
-    bool close(platform::file_handle file) override {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            bad_.erase(file);
-        }
-        return below_.close(file);
-    }
     bool read(platform::file_handle file, void* buffer, std::uint32_t count, std::uint32_t* done) override {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            if (bad_.count(file)) {
-                *done = 0;
-                return false;
-            }
+        if (watched(file) >= 0) {
+            *done = 0;
+            return false;
         }
         return below_.read(file, buffer, count, done);
     }
-    bool write(platform::file_handle file, const void* buffer, std::uint32_t count, std::uint32_t* done) override {
-        return below_.write(file, buffer, count, done);
-    }
-    std::uint32_t seek(platform::file_handle file, std::int32_t distance, std::uint32_t method) override {
-        return below_.seek(file, distance, method);
-    }
-    std::uint32_t size(platform::file_handle file) override { return below_.size(file); }
-    bool lock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override {
-        return below_.lock(file, offset, length);
-    }
-    bool unlock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override {
-        return below_.unlock(file, offset, length);
-    }
-    bool information(platform::file_handle file, platform::file_information* info) override {
-        return below_.information(file, info);
-    }
-    std::uint32_t type(platform::file_handle file) override { return below_.type(file); }
-
-private:
-    platform::file_system& below_ = platform::system_file_system();
-    const std::string name_;
-    std::mutex mutex_;
-    std::set<platform::file_handle> bad_;
 };
 
 // The system's files, except that the first read of one file waits until
 // it is let go, saying when it has begun waiting.
-class held_file final : public platform::file_system {
+class held_file final : public watched_files {
 public:
-    explicit held_file(std::string name) : name_(std::move(name)) {}
+    explicit held_file(std::string name) : watched_files({std::move(name)}) {}
 
     void wait_until_held() {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -104,27 +61,10 @@ public:
         changed_.notify_all();
     }
 
-    platform::file_handle open(const char* path, std::uint32_t access, std::uint32_t share,
-                               std::uint32_t disposition, std::uint32_t flags) override {
-        platform::file_handle h = below_.open(path, access, share, disposition, flags);
-        const std::string p = path;
-        if (h && p.size() >= name_.size() && p.compare(p.size() - name_.size(), name_.size(), name_) == 0) {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            watched_.insert(h);
-        }
-        return h;
-    }
-    bool close(platform::file_handle file) override {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            watched_.erase(file);
-        }
-        return below_.close(file);
-    }
     bool read(platform::file_handle file, void* buffer, std::uint32_t count, std::uint32_t* done) override {
-        {
+        if (watched(file) >= 0) {
             std::unique_lock<std::mutex> lock(mutex_);
-            if (watched_.count(file) && !held_) {
+            if (!held_) {
                 held_ = true;
                 changed_.notify_all();
                 changed_.wait(lock, [&] { return let_go_; });
@@ -132,30 +72,10 @@ public:
         }
         return below_.read(file, buffer, count, done);
     }
-    bool write(platform::file_handle file, const void* buffer, std::uint32_t count, std::uint32_t* done) override {
-        return below_.write(file, buffer, count, done);
-    }
-    std::uint32_t seek(platform::file_handle file, std::int32_t distance, std::uint32_t method) override {
-        return below_.seek(file, distance, method);
-    }
-    std::uint32_t size(platform::file_handle file) override { return below_.size(file); }
-    bool lock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override {
-        return below_.lock(file, offset, length);
-    }
-    bool unlock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override {
-        return below_.unlock(file, offset, length);
-    }
-    bool information(platform::file_handle file, platform::file_information* info) override {
-        return below_.information(file, info);
-    }
-    std::uint32_t type(platform::file_handle file) override { return below_.type(file); }
 
 private:
-    platform::file_system& below_ = platform::system_file_system();
-    const std::string name_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::set<platform::file_handle> watched_;
     bool held_ = false, let_go_ = false;
 };
 
