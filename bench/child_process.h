@@ -23,13 +23,17 @@ struct child_result {
     long peak_kib;   // its peak resident memory (VmHWM)
 };
 
-// Runs the program (found on the PATH) with standard output to `out` and
-// standard error to /dev/null, sampling its VmHWM until it ends (the
-// parent's own high-water mark would hide it: ru_maxrss survives the exec).
-// A program that cannot start or that fails ends the benchmark.
-inline child_result run_child(const std::vector<std::string>& args, const std::string& out = "/dev/null") {
+// Runs the program (found on the PATH) in `folder` (empty: this one), with
+// standard output to `out` and standard error to /dev/null. With
+// `sample_memory` its VmHWM is sampled until it ends (the parent's own
+// high-water mark would hide it: ru_maxrss survives the exec); the sampling
+// costs time, so timed runs may leave it out (peak 0). A program that cannot
+// start or that fails ends the benchmark.
+inline child_result run_child(const std::vector<std::string>& args, const std::string& out = "/dev/null",
+                              const std::string& folder = "", bool sample_memory = true) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
@@ -44,12 +48,13 @@ inline child_result run_child(const std::vector<std::string>& args, const std::s
     int status = 0;
     long peak = 0;
     const std::string status_file = "/proc/" + std::to_string(pid) + "/status";
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    while (sample_memory && waitpid(pid, &status, WNOHANG) == 0) {
         std::ifstream in(status_file);
         for (std::string line; std::getline(in, line);)
             if (line.rfind("VmHWM:", 0) == 0) peak = std::max(peak, std::strtol(line.c_str() + 6, nullptr, 10));
         usleep(200);
     }
+    if (!sample_memory) waitpid(pid, &status, 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {

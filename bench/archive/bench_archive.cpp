@@ -18,72 +18,27 @@
 // With an earlier build of velkor-arc, its compression is timed in the same
 // runs (column "earlier a"), and its archives must hold the same bytes as
 // this build's, header time stamps aside.
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "bench/child_process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct run_result {
-    double seconds;
-    long peak_kib;
-};
-
-// Runs a program with stdout to `out` (or /dev/null) and stderr to /dev/null.
-// With `sample_memory`, the child's peak memory is taken as well (the
-// sampling costs time, so timed runs leave it out).
-run_result run(const std::vector<std::string>& args, const std::string& out = "/dev/null",
-               bool sample_memory = false, const std::string& folder = "") {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot run %s\n", argv[0]);
-        std::exit(1);
-    }
-    // ru_maxrss would keep the parent's high-water mark across the exec;
-    // the child's own VmHWM is sampled until it exits (it only grows).
-    int status = 0;
-    long peak = 0;
-    const std::string status_file = "/proc/" + std::to_string(pid) + "/status";
-    while (sample_memory && waitpid(pid, &status, WNOHANG) == 0) {
-        std::ifstream in(status_file);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("VmHWM:", 0) == 0) peak = std::max(peak, std::strtol(line.c_str() + 6, nullptr, 10));
-        usleep(500);
-    }
-    if (!sample_memory) waitpid(pid, &status, 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed\n", argv[0]);
-        std::exit(1);
-    }
-    return {seconds, peak};
+// Runs a program with stdout to `out` (or /dev/null), in `folder` when one
+// is given; its peak memory only with `sample_memory`.
+velkor::bench::child_result run(const std::vector<std::string>& args, const std::string& out = "/dev/null",
+                                bool sample_memory = false, const std::string& folder = "") {
+    return velkor::bench::run_child(args, out, folder, sample_memory);
 }
 
 // The regular files under the folders that `wanted` takes, in name order.
