@@ -4,6 +4,9 @@ function(velkor_warnings target)
     if(WIN32)
         # The printf family must render long double (80-bit) as such.
         target_compile_definitions(${target} PUBLIC __USE_MINGW_ANSI_STDIO=1)
+        # <windows.h> without its rarely used parts, and without the min and
+        # max macros that break std::min and std::max.
+        target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
     endif()
 endfunction()
 

@@ -1,13 +1,6 @@
 #include "platform/clipboard.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
-
 
 namespace velkor::platform {
 

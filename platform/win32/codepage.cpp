@@ -1,6 +1,4 @@
 // OEM/ANSI conversion and ANSI case: the system's own functions.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "platform/codepage.h"

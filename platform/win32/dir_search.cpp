@@ -1,6 +1,4 @@
 // Directory search on Windows: the system's own FindFirstFileA family.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include <cstddef>

@@ -22,10 +22,6 @@ constexpr std::uint32_t our_values[] = {
 
 }  // namespace
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX  // the C++ headers above may have defined it
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <cstddef>

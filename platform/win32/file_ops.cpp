@@ -1,6 +1,4 @@
 // Whole-file and folder operations on Windows: the system's own calls.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "platform/file_ops.h"

@@ -7,12 +7,6 @@
 // thread of the runtime's) ends it.
 #include "platform/lock_file.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX  // the C++ headers above may have defined it
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <string>

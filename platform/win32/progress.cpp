@@ -1,6 +1,4 @@
 // Progress on Windows: a real progress-bar control.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 #include <commctrl.h>
 

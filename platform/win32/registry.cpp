@@ -1,6 +1,4 @@
 // The registry on Windows: the system's own.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "platform/registry.h"

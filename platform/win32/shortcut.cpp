@@ -1,6 +1,4 @@
 // Shortcuts on Windows: shell links through IShellLinkA and IPersistFile.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>

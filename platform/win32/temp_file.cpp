@@ -1,6 +1,4 @@
 #define _CRT_RAND_S
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include <stdlib.h>

@@ -1,7 +1,5 @@
 // The main dialog, created from its real template and procedure (modeless,
 // in this process) and driven with the messages a user's actions send.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>

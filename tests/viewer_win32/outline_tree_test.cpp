@@ -1,8 +1,6 @@
 // The dialog's tree control: the same tree as the system's tree view built
 // the old way, one message per node; and its keys, clicks, scrolling,
 // notifications and drawing.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 #include <commctrl.h>
 

@@ -4,12 +4,6 @@
 // items with child items say: one flagged as having children but given none
 // is expanded or not depending on the control's version). Texts in UTF-8.
 #pragma once
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #include <commctrl.h>
 

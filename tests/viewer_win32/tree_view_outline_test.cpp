@@ -1,6 +1,4 @@
 // The tree-view sink and view send the control exactly these messages.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 #include <commctrl.h>
 

@@ -3,8 +3,6 @@
 // virtual display, where no window manager ever answers, and Wine would wait
 // two seconds for one each time a window is hidden. Wine reads the setting
 // when a program starts, so it is written here, before the tests start.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include <cstdio>

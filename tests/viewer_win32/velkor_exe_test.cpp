@@ -1,6 +1,4 @@
 // Velkor.exe itself: its whole command line, quotes removed, is the document.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include <gtest/gtest.h>

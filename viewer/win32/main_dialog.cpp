@@ -1,8 +1,6 @@
 // The main dialog's procedure: a table of message handlers over the viewer's
 // model (viewer/main_window_model.h), which does what the commands do; here
 // are only the controls, the layout and the colours.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 #include <commctrl.h>
 

@@ -1,8 +1,6 @@
 // The tree control: its state, the drawing of a row, and a table of message
 // handlers, as a tree view with TVS_HASBUTTONS, TVS_HASLINES and
 // TVS_LINESATROOT draws and behaves.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 #include <commctrl.h>
 #include <windowsx.h>

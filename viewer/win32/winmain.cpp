@@ -1,7 +1,5 @@
 // Velkor.exe: the whole command line, quotes removed, is the document to
 // open; there are no options.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include "text/hun_case.h"
