@@ -68,9 +68,9 @@ TEST(DocumentLoader, ReadsEachEncodingAsItsBeginningShows) {
          {latin2, "<!-- not UTF-8 -->", "<r>", "<v> : \x8A\x9A\xF5?"}},
         {"ISO-8859-2 by another of its names", "<?xml version='1.0' encoding = 'latin2'?><r><v>\xA9</v></r>",
          {"<?xml version='1.0' encoding = 'latin2'?>", "<r>", "<v> : \x8A"}},
-        // ő, €, an emoji (no single-byte form) and a lone surrogate.
+        // ő, €, an emoji (no Windows-1250 form) and a lone surrogate.
         {"UTF-16, little-endian", utf16(u"<?xml version=\"1.0\"?><r><v>\u0151\u20AC\U0001F600\xD800x</v></r>", false),
-         {plain, "<r>", "<v> : \xF5\xA4x"}},
+         {plain, "<r>", "<v> : \xF5\x80??x"}},
         {"UTF-16, big-endian", utf16(u"<r><v>\u0151</v></r>", true), {"<r>", "<v> : \xF5"}},
         {"NUL ends the text", plain + "<r><v>1</v></r>" + std::string(1, '\0') + "<x>", {plain, "<r>", "<v> : 1"}},
         {"NUL cuts the document", plain + "<r><v>1</v>" + std::string(1, '\0') + "</r>", {plain}},
