@@ -1,8 +1,6 @@
 // The match finder of the compression levels: hash chains over the 4096-byte
 // window, keyed by the next three bytes. Each position is linked to the last
-// earlier one of the same key; a search walks from the nearest back, so the
-// first string of each length it meets is the nearest of that length, the
-// cheapest to code.
+// earlier one of the same key; a search walks from the nearest back.
 //
 // Positions count from the start of the text being coded, which holds the
 // history first. A search is made before its position is put in, so a link
@@ -57,22 +55,30 @@ public:
         return best;
     }
 
-    // Every length at which a nearer string stops matching: for each string
-    // met that is longer than all before it, its length and distance, in
-    // increasing length. Returns their count (at most `room`).
+    // The longest string of each distance class (the distances that share a
+    // position symbol, and so cost the same): a class farther back may cost
+    // less than a nearer one. In increasing distance, at most one per class;
+    // returns their count. The walk stops at a string of `nice` bytes.
     template <class Match>
-    int all(int pos, int limit, int depth, int nice, Match* out, int room) const {
-        int best = arc_min_match - 1, count = 0;
+    int by_class(int pos, int limit, int depth, int nice, Match* out) const {
+        int count = 0, best = arc_min_match - 1, klass = -1;
         const unsigned char* const here = text_ + pos;
         for (std::int32_t cand = head_[hash(pos)]; depth-- > 0 && pos - cand <= arc_window;
              cand = prev_[cand & (arc_window - 1)]) {
+            const int distance = pos - cand;
+            const int k = std::bit_width(static_cast<unsigned>(distance - 1));
+            if (k != klass) {
+                klass = k;
+                best = arc_min_match - 1;
+            }
             const unsigned char* const there = text_ + cand;
             if (there[best] != here[best] || there[0] != here[0]) continue;
             const int length = common_length(there, here, limit);
             if (length <= best) continue;
+            if (best >= arc_min_match) --count;  // a longer one of the same class
             best = length;
-            out[count++] = {static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(pos - cand)};
-            if (count == room || length >= nice || length >= limit) break;
+            out[count++] = {static_cast<std::uint16_t>(length), static_cast<std::uint16_t>(distance)};
+            if (length >= nice || length >= limit) break;
         }
         return count;
     }

@@ -9,7 +9,9 @@
 // Its output depends on the segment's bytes and history alone, never on the
 // thread it runs on.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "archive/block_encoder.h"
@@ -42,32 +44,44 @@ private:
     };
     static const settings& settings_of(int level);
 
+    // Counts of the main symbols, then of the position symbols.
+    using symbol_counts = std::array<std::uint32_t, arc_main_symbols + arc_pos_symbols>;
+
     void greedy(const settings& s, int start, int end, block_encoder& out);
     void lazy(const settings& s, int start, int end, block_encoder& out);
     void optimal(const settings& s, int start, int end, block_encoder& out);
     void find_matches(const settings& s, int start, int end);
-    void price(block_encoder& out);
-    void cheapest_path(int start, int end);
+    static int units(int start, int end);
     void count_path(int start);
+    void add_step(symbol_counts& counts, int pos, const match& m) const;
+    void count_units(int start, int end);
+    symbol_counts symbols_of(int first, int last) const;
+    std::vector<std::pair<int, int>> choose_blocks() const;
+    void price(const symbol_counts& counts);
+    void price_codes(const symbol_counts& counts, block_encoder& out);
+    void cheapest_path(int start, int end);
     void insert_up_to(int from, int to, int end);
 
     hash_chains chains_;
     const unsigned char* text_ = nullptr;
     int text_end_ = 0;
 
-    // Optimal parse of one block: the matches of each position (first_[i]
-    // indexes matches_ for position start + i), the path's cost to each
-    // position and its last step there, the chosen steps in order.
+    // The optimal parse of a segment: the matches of each position
+    // (first_[i] indexes matches_ for position start_ + i), the path's cost
+    // to each position and its last step there, the chosen steps in order,
+    // and the counts of their symbols, over the path and in each unit.
+    int start_ = 0;
     std::vector<match> matches_;
     std::vector<std::uint32_t> first_;
     std::vector<std::uint32_t> cost_;
     std::vector<match> step_;
     std::vector<match> path_;
-    // Symbol counts of the last path, and the bits each symbol costs.
-    std::uint16_t main_freq_[2 * arc_main_symbols - 1];
-    std::uint16_t pos_freq_[2 * arc_pos_symbols - 1];
+    symbol_counts counts_{};
+    std::vector<symbol_counts> unit_counts_;
+    // The price of each symbol in sixteenths of a bit; of each distance - 1
+    // with its extra bits.
     std::uint32_t main_cost_[arc_main_symbols];
-    std::uint32_t pos_cost_[arc_window];  // by distance - 1, with the extra bits
+    std::uint32_t pos_cost_[arc_window];
 };
 
 }  // namespace velkor
