@@ -31,7 +31,7 @@ const segment_parser::settings& segment_parser::settings_of(int level) {
         {settings::lazy, 8, 64, 16, 0},         // 4
         {settings::lazy, 16, 128, 32, 0},       // 5
         {settings::lazy, 32, 256, 64, 0},       // 6
-        {settings::optimal, 8, 32, 0, 1},       // 7
+        {settings::optimal, 16, 64, 0, 1},      // 7
         {settings::optimal, 32, 128, 0, 2},     // 8
         {settings::optimal, 128, 256, 0, 4},    // 9
     };
@@ -347,12 +347,20 @@ void segment_parser::cheapest_path(int start, int end) {
             cost_[i + 1] = literal;
             step_[i + 1] = {1, 0};
         }
+        // A farther match is tried at the lengths a nearer one reached only
+        // when its position costs less than all of theirs.
         const std::size_t room = n - i;
+        std::size_t covered = arc_min_match - 1;
+        std::uint32_t cheapest = std::numeric_limits<std::uint32_t>::max();
         for (std::uint32_t k = first_[from + i]; k < first_[from + i + 1]; ++k) {
             const match m = matches_[k];
-            const std::uint32_t at = base + pos_cost_[m.distance - 1];
+            const std::uint32_t position = pos_cost_[m.distance - 1];
+            const std::uint32_t at = base + position;
             const std::size_t longest = std::min<std::size_t>(m.length, room);
-            for (std::size_t length = arc_min_match; length <= longest; ++length) {
+            const std::size_t shortest = position < cheapest ? arc_min_match : covered + 1;
+            covered = std::max(covered, longest);
+            cheapest = std::min(cheapest, position);
+            for (std::size_t length = shortest; length <= longest; ++length) {
                 const std::uint32_t c = at + main_cost_[length_symbol(static_cast<int>(length))];
                 if (c < cost_[i + length]) {
                     cost_[i + length] = c;
