@@ -528,17 +528,18 @@ void arc_session::extract(bool to_file) {
         }
     }
     crc_writer out = to_file ? crc_writer(file) : crc_writer();
+    output_buffer buffered(out);
     arc_progress* const progress = to_file ? options_.progress : nullptr;
 
     bool written = true;
     if (header_.method == 1) {
-        expand_member(archive_, header_, out, progress);
+        expand_member(archive_, header_, buffered, progress);
     } else if (header_.method == 0) {
         unsigned char buffer[4096];
         for (std::uint32_t left = header_.compressed_size; left > 0;) {
             const std::size_t n = left < sizeof buffer ? left : sizeof buffer;
             if (archive_.read(buffer, n) != n) arc_raise("Olvasási hiba!"_w1250);
-            out.put(buffer, n);
+            buffered.put(buffer, n);
             if (progress) progress->step();
             left -= static_cast<std::uint32_t>(n);
         }
@@ -546,6 +547,7 @@ void arc_session::extract(bool to_file) {
         arc_skip_data(archive_, header_);
         written = false;
     }
+    buffered.flush();
 
     if (to_file) {
         if (!file.close()) arc_raise("Írás hiba!"_w1250);

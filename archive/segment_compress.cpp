@@ -117,14 +117,16 @@ compression compress_in_segments(int level, segment_pool* pool, segment_coder* o
             pool->wait(*job);
             if (job->error) std::rethrow_exception(job->error);
         }
-        stream.add(job->bytes, job->tail);
+        // Nothing goes out that would bring the stream, with the byte its
+        // last bits may still take, to the size of the input: the member is
+        // then stored over it, and must cover all it wrote.
         coded += static_cast<std::uint64_t>(job->end - job->start);
+        if (stream.size() + job->bytes.size() + 1 >= coded) return {true, 0};
+        stream.add(job->bytes, job->tail);
         for (; progress && stepped < coded; stepped += arc_window) progress->step();
-        if (stream.size() >= coded) return {true, 0};
     }
     stream.finish();
-    if (stream.size() >= coded) return {true, 0};
-    return {false, static_cast<std::uint32_t>(stream.size())};
+    return {coded == 0, static_cast<std::uint32_t>(stream.size())};
 }
 
 }  // namespace velkor

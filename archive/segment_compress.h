@@ -14,8 +14,8 @@ class segment_coder;
 class segment_pool;
 
 // As compressor::compress_member, the segments coded by `own` when there is
-// no pool: incompressible as soon as the stream has
-// reached the size of the bytes its segments hold.
+// no pool: incompressible as soon as the stream would reach the size of the
+// bytes its segments hold, before any of that goes to `out`.
 compression compress_in_segments(int level, segment_pool* pool, segment_coder* own, member_input& input,
                                  byte_sink& out, arc_progress* progress);
 
