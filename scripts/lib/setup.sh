@@ -78,3 +78,6 @@ build_preset() {
     cmake --preset "$1" >/dev/null
     cmake --build --preset "$1" -j "$(nproc)"
 }
+
+# The archiver's level benchmark runs beside pigz, zstd and xz.
+ensure_archive_bench() { ensure_packages gzip pigz zstd xz-utils tar; }
