@@ -209,7 +209,7 @@ void compare(const char* title, const fs::path& folder, const std::vector<std::s
             } else {
                 args.back() = (folder / args.back()).string();
             }
-            fs::remove(out / arc_inputs[0]);
+            if (c.archive) fs::remove(out / arc_inputs[0]);  // x writes the member's file
             c.seconds.push_back(
                 run_child(args, c.out.empty() ? "/dev/null" : (out / c.out).string(), out.string(), false).seconds);
         }
