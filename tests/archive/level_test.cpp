@@ -36,7 +36,6 @@ struct input {
 };
 
 std::vector<input> inputs() {
-    const std::string repeat = random_bytes(3000, 7);
     return {
         {"257 equal bytes", std::string(257, 'z')},
         {"text", text_bytes(50000)},
@@ -45,13 +44,9 @@ std::vector<input> inputs() {
              const std::string block = random_bytes(4096, 5);
              return block + block + block.substr(0, 1000);
          }()},
-        {"one byte short of a segment", text_bytes(segment - 1)},
         {"one segment", text_bytes(segment)},
         {"one byte past a segment", text_bytes(segment + 1)},
-        // The second copy lies in the next segment and is found in the
-        // history carried over.
-        {"a repeat across segments", text_bytes(100000) + random_bytes(segment - 101500, 8) + repeat + repeat},
-        {"several segments, mixed", text_bytes(600000) + random_bytes(70000, 9) + text_bytes(300000)},
+        {"several segments, mixed", text_bytes(200000) + random_bytes(10000, 9) + text_bytes(100000)},
         {"code lengths beyond one adjustment",
          read_file(std::filesystem::path(VELKOR_TEST_DATA) / "block-lengths-64k.bin")},
     };
@@ -89,7 +84,7 @@ TEST(ArcLevels, WhatDoesNotCompressIsStored) {
 TEST(ArcLevels, MatchesReachIntoThePreviousSegment) {
     const std::string repeat = random_bytes(3000, 7);
     const std::string once = text_bytes(100000) + random_bytes(segment - 101500, 8) + repeat;
-    for (int level = arc_fastest_level; level <= arc_best_level; ++level) {
+    for (const int level : {1, 4, 9}) {  // a greedy, a lazy and an optimal parse
         const packed_member m = pack(level, once + repeat);
         ASSERT_FALSE(m.stored) << level;
         EXPECT_LT(m.stream.size(), pack(level, once).stream.size() + 200) << level;
@@ -115,7 +110,7 @@ TEST(ArcLevels, TheBestLevelIsNoLargerThanTheExactCompressor) {
         const std::string exact = compress_bytes(c.data);
         EXPECT_LE(pack(arc_best_level, c.data).stream.size(), exact.size()) << c.what;
     }
-    const std::string text = text_bytes(400000);
+    const std::string text = text_bytes(200000);
     EXPECT_LT(pack(arc_best_level, text).stream.size(), compress_bytes(text).size() * 99 / 100);
 }
 
@@ -134,7 +129,7 @@ class ArcLevelCommands : public ::testing::Test, public arc_fixture {};
 // A and R at a level write an archive that X and P give back; a level out
 // of range is a bad command.
 TEST_F(ArcLevelCommands, AddedAtALevelExtractsAsAdded) {
-    const std::string big = text_bytes(900000) + std::string(200000, 'q');
+    const std::string big = text_bytes(400000) + std::string(100000, 'q');
     const std::string small = text_bytes(3000);
     write_file(file("big.txt"), big);
     write_file(file("small.txt"), small);

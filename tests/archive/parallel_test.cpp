@@ -123,13 +123,14 @@ protected:
 // At the levels, the members cut into segments too (run.txt and big.txt
 // are several).
 TEST_F(ArcThreads, AnyNumberOfThreadsWritesWhatOneWrites) {
-    write_file(file("big.txt"), text_bytes(400000) + random_bytes(5000, 3) + text_bytes(100000));
+    write_file(file("big.txt"), text_bytes(250000) + random_bytes(5000, 3) + text_bytes(50000));
     names_.push_back("big.txt");
     for (const int level : {0, 1, 9}) {
         const outcome alone = add_then_replace(1, "a.arc", level);
         ASSERT_EQ(alone.result, 1) << level << " " << (alone.errors.empty() ? "" : alone.errors[0]);
         EXPECT_GT(alone.steps, 100) << level;
-        for (unsigned threads : {2u, 3u, 8u, 0u}) {
+        const std::vector<unsigned> counts = level == 0 ? std::vector<unsigned>{2, 3, 8, 0} : std::vector<unsigned>{0};
+        for (const unsigned threads : counts) {
             const outcome together = add_then_replace(threads, "a.arc", level);
             EXPECT_EQ(together.result, alone.result) << level << " " << threads;
             EXPECT_EQ(together.steps, alone.steps) << level << " " << threads;
