@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-namespace velkor::platform {
+namespace velkor::platform::detail {
 
 inline constexpr char16_t cp1250_to_unicode[256] = {
     0x0000, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007,
@@ -112,4 +112,4 @@ inline constexpr char16_t iso8859_2_to_unicode[256] = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
-}  // namespace velkor::platform
+}  // namespace velkor::platform::detail

@@ -21,11 +21,11 @@ HEADER = """\
 #pragma once
 #include <cstdint>
 
-namespace velkor::platform {
+namespace velkor::platform::detail {
 """
 
 FOOTER = """
-}  // namespace velkor::platform"""
+}  // namespace velkor::platform::detail"""
 
 
 def code_points(codec):
