@@ -343,7 +343,7 @@ private:
 
     // While the table lock is held: the table's bytes as read or written,
     // and whether header.record_count is the count on disk.
-    record_cache cache_;
+    detail::record_cache cache_;
     bool count_known_ = false;
     open_failure open_failure_ = open_failure::none;
     int read_failed_ = 0;

@@ -13,7 +13,7 @@
 #include "viewer/element_walk.h"
 #include "viewer/tag_index.h"
 #include "viewer/tag_split.h"
-#include "viewer/unindexed_outline.h"
+#include "viewer/testing.h"
 
 namespace velkor {
 namespace {

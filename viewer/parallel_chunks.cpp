@@ -1,4 +1,5 @@
 #include "viewer/parallel_chunks.h"
+#include "viewer/testing.h"
 
 #include <algorithm>
 #include <atomic>

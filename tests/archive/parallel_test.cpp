@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/arc_format.h"
+#include "archive/testing.h"
 #include "platform/file.h"
 #include "platform/w1250.h"
 #include "tests/archive/arc_test_support.h"

@@ -1,3 +1,4 @@
+cmake_policy(VERSION 3.25)
 # Installs the build into a scratch prefix (or takes PREFIX, an installed
 # tree such as an unpacked package), then configures, builds and runs the
 # consumer against that tree alone: find_package(velkor VERSION) with the
