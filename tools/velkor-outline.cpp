@@ -23,8 +23,8 @@ namespace {
 
 using namespace velkor;
 
-constexpr int exit_error = 2;     // bad arguments, a missing or unreadable FILE
-constexpr int exit_too_big = 1;   // a FILE the viewer cannot load
+constexpr int exit_error = 2;    // bad arguments, a missing or unreadable FILE
+constexpr int exit_failed = 1;   // a FILE the viewer cannot load, output that cannot be written
 
 const char usage[] =
     "usage: velkor-outline [--tsv] [--search TEXT | --next TEXT | --previous TEXT]... FILE\n"
@@ -34,7 +34,8 @@ const char usage[] =
     "                   last search ended at (at first the document's first node;\n"
     "                   after a search that found nothing, the first node again)\n"
     "  --next TEXT      F3: the next node with TEXT after the current one (the node\n"
-    "                   found last, at first none), round the end once\n"
+    "                   found last; at first none, so the first node is tested\n"
+    "                   first), round the end once\n"
     "  --previous TEXT  Shift+F3: the same backwards\n"
     "                   Each search prints \"search<TAB>LINE\", LINE counted from 0,\n"
     "                   or -1 when nothing is found.\n"
@@ -130,12 +131,11 @@ enum class document_state { readable, unreadable, too_big };
 
 // The loader shows a missing or unreadable file as an empty outline (the
 // viewer's behaviour); the tool asks first, so a mistyped name is an error.
-// A file of 4 GiB or more has no 32-bit size, and the loader would show it
-// empty.
+// It asks as the loader opens, for reading only. A file of 4 GiB or more
+// has no 32-bit size, and the loader would show it empty.
 document_state check_document(const char* path) {
     files probe(path, 0);
-    if (!probe.open(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL))
-        return document_state::unreadable;
+    if (!probe.open_for_reading(document_share, FILE_ATTRIBUTE_NORMAL)) return document_state::unreadable;
     platform::file_information information{};
     if (!probe.file_info(&information) || (information.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return document_state::unreadable;
@@ -175,6 +175,9 @@ private:
 
 void write(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
+// Whether everything written to standard output got there.
+bool output_written() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,7 +191,7 @@ int main(int argc, char** argv) {
     }
     if (opts.help) {
         std::fputs(usage, stdout);
-        return std::fflush(stdout) == 0 ? 0 : fail("the output could not be written");
+        return output_written() ? 0 : fail("the output could not be written", exit_failed);
     }
     const std::string shown_file = opts.file;  // as the user wrote it
     if (!arguments_in_ansi(opts, error)) return fail(error);
@@ -197,7 +200,7 @@ int main(int argc, char** argv) {
         case document_state::unreadable:
             return fail(shown_file + ": no such file, or it cannot be read");
         case document_state::too_big:
-            return fail(shown_file + ": 4 GiB or more, larger than the viewer can load", exit_too_big);
+            return fail(shown_file + ": 4 GiB or more, larger than the viewer can load", exit_failed);
         case document_state::readable:
             break;
     }
@@ -209,7 +212,7 @@ int main(int argc, char** argv) {
             return std::fwrite(bytes, 1, size, stdout) == size;
         });
         load_document(writer, path.c_str());
-        if (!writer.finish() || std::fflush(stdout) != 0) return fail("the output could not be written");
+        if (!writer.finish() || !output_written()) return fail("the output could not be written", exit_failed);
         return 0;
     }
 
@@ -231,6 +234,6 @@ int main(int argc, char** argv) {
         out += "search\t" + std::to_string(outline.index_of(found)) + "\n";
     }
     write(out);
-    if (std::fflush(stdout) != 0) return fail("the output could not be written");
+    if (!output_written()) return fail("the output could not be written", exit_failed);
     return 0;
 }
