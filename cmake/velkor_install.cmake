@@ -5,7 +5,7 @@ include(CMakePackageConfigHelpers)
 install(TARGETS velkor EXPORT velkorTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(FILES velkor.h DESTINATION include/velkor)
+install(FILES velkor.h ${PROJECT_BINARY_DIR}/generated/velkor_version.h DESTINATION include/velkor)
 # The umbrella header includes "text/settings.h" and so on from include/velkor.
 foreach(folder platform ${velkor_folders})
     install(DIRECTORY ${folder}/ DESTINATION include/velkor/${folder}

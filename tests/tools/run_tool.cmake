@@ -12,6 +12,7 @@
 #   MAKE_FILE      a file made before the run and removed after it: a copy
 #                  of MAKE_FROM, or a sparse file of MAKE_SIZE bytes,
 #   OUTPUT_FILE    where standard output goes instead (such as /dev/full).
+# Standard error never holds a CR: a message ends in LF on both builds.
 if(NOT DEFINED STATUS)
     set(STATUS 0)
 endif()
@@ -44,6 +45,9 @@ if(NOT status STREQUAL STATUS)
 endif()
 if(WANT_STDERR AND errors STREQUAL "")
     message(FATAL_ERROR "no message on standard error")
+endif()
+if(errors MATCHES "\r")
+    message(FATAL_ERROR "a CR on standard error:\n${errors}")
 endif()
 if(NO_STDERR AND NOT errors STREQUAL "")
     message(FATAL_ERROR "standard error not empty:\n${errors}")
