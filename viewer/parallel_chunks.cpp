@@ -19,6 +19,8 @@ void set_chunking(std::size_t smallest, bool threads) {
 
 void reset_chunking() { set_chunking(default_smallest_chunk, true); }
 
+namespace detail {
+
 std::size_t chunk_count(std::size_t bytes) {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return std::max<std::size_t>(1, std::min(cores, bytes / smallest_chunk));
@@ -56,4 +58,5 @@ void run_chunks(std::size_t count, const std::function<void(std::size_t)>& work)
     if (failure) std::rethrow_exception(failure);
 }
 
+}  // namespace detail
 }  // namespace velkor
