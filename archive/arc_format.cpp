@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "archive/arc_stream.h"
+#include "archive/testing.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/terminal.h"

@@ -39,10 +39,10 @@ void archive_lock::take(const std::string& archive_path, const char* shown, arc_
             messages->notice(shown_name(shown) + ": egy másik parancs dolgozik rajta, várok..."_w1250, false);
     };
     switch (lock_.acquire(archive_lock_path(archive_path).c_str(), waiting)) {
-    case platform::lock_file::outcome::held: return;
-    case platform::lock_file::outcome::interrupted: arc_raise("Megszakítva!"_w1250);
+    case platform::detail::lock_file::outcome::held: return;
+    case platform::detail::lock_file::outcome::interrupted: arc_raise("Megszakítva!"_w1250);
     // It cannot be made where the temporary archive could not be either.
-    case platform::lock_file::outcome::failed: arc_raise("Nem tudom megnyitni az ideiglenes fájlt."_w1250);
+    case platform::detail::lock_file::outcome::failed: arc_raise("Nem tudom megnyitni az ideiglenes fájlt."_w1250);
     }
 }
 

@@ -23,7 +23,7 @@ public:
     void take(const std::string& archive_path, const char* shown, arc_messages* messages);
 
 private:
-    platform::lock_file lock_;
+    platform::detail::lock_file lock_;
 };
 
 // The lock file's path for an archive.

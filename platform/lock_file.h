@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-namespace velkor::platform {
+namespace velkor::platform::detail {
 
 class lock_file {
 public:
@@ -39,4 +39,4 @@ private:
     std::unique_ptr<held_file> held_;
 };
 
-}  // namespace velkor::platform
+}  // namespace velkor::platform::detail
