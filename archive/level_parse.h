@@ -59,6 +59,7 @@ private:
     std::vector<std::pair<int, int>> choose_blocks() const;
     void price(const symbol_counts& counts);
     void price_codes(const symbol_counts& counts, block_encoder& out);
+    void price_positions(const std::uint32_t* class_cost);
     void cheapest_path(int start, int end);
     void insert_up_to(int from, int to, int end);
 

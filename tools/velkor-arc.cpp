@@ -1,6 +1,7 @@
-// velkor-arc [-j THREADS] [-1 ... -9] COMMAND ARCHIVE NAME...: one archiver command, as
-// arc_command runs it, from a terminal. `v ARCHIVE [NAME...]` lists the
-// members, read as the commands read them.
+// velkor-arc [-j THREADS] [-1 ... -9] COMMAND ARCHIVE NAME...: one archiver
+// command, as arc_command runs it, from a terminal, at the exact compressor
+// or a level. `v ARCHIVE [NAME...]` lists the members, read as the commands
+// read them.
 //
 // Text at the terminal is UTF-8 on both builds (Windows-1250 inside); errors
 // go to standard error, never into a message box, so that a script goes on.
