@@ -45,8 +45,9 @@ bool arc_stream::open(const char* path, access how) {
     const std::uint32_t disposition = how == access::read         ? OPEN_EXISTING
                                       : how == access::create_new ? CREATE_NEW
                                                                   : CREATE_ALWAYS;
-    const std::uint32_t flags =
-        FILE_ATTRIBUTE_NORMAL | (how == access::write_here ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    // A file only read is read from its start on: asked for nothing more, so
+    // a file to add is not opened for writing behind the user's back.
+    const std::uint32_t flags = FILE_ATTRIBUTE_NORMAL | (how == access::read ? FILE_FLAG_SEQUENTIAL_SCAN : 0);
     file_ = platform::file_open(path, writing_ ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 disposition, flags);
     return file_ != nullptr;
@@ -55,6 +56,8 @@ bool arc_stream::open(const char* path, access how) {
 bool arc_stream::information(platform::file_information& out) const {
     return file_ != nullptr && platform::file_info(file_, &out);
 }
+
+std::uint32_t arc_stream::type() const { return file_ != nullptr ? platform::file_type(file_) : FILE_TYPE_UNKNOWN; }
 
 bool arc_stream::fail() {
     failed_ = true;
@@ -181,6 +184,12 @@ bool arc_stream::seek_end() {
     if (end == INVALID_SET_FILE_POINTER) return fail();
     file_pos_ = end;
     return true;
+}
+
+bool arc_stream::close_durably() {
+    if (!file_) return close();
+    const bool flushed = writing_ && !failed_ && flush() && platform::file_flush(file_);
+    return close() && flushed;
 }
 
 bool arc_stream::close() {

@@ -392,7 +392,7 @@ struct parser {
 // Zeroed once, so that no field is ever read before it was written (the
 // counts and child XORs of the roots are updated and never looked at).
 compressor::compressor() : trie_(new (std::nothrow) match_trie()) {
-    if (!trie_) arc_raise("Kevés a memória."_w1250);
+    if (!trie_) arc_raise_general("Kevés a memória."_w1250);
 }
 
 compressor::~compressor() = default;
@@ -402,7 +402,7 @@ compression compressor::compress_member(member_input& input, byte_sink& out, arc
     // same on every run and the output depends on the input alone.
     std::unique_ptr<unsigned char, decltype(&std::free)> text(
         static_cast<unsigned char*>(std::calloc(window_size, 1)), &std::free);
-    if (!text) arc_raise("Kevés a memória."_w1250);
+    if (!text) arc_raise_general("Kevés a memória."_w1250);
     trie_->init();
     encoder_.start(out, input);
 

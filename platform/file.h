@@ -71,7 +71,10 @@ public:
     // FILE_FLAG_* (WRITE_THROUGH and DELETE_ON_CLOSE change behaviour, the
     // others are hints; with OPEN_REPARSE_POINT a symbolic link at the path
     // is never followed: on POSIX the open fails on one, Windows opens the
-    // link itself). The position starts at 0. On failure returns null and
+    // link itself; with SEQUENTIAL_SCAN and read access alone the caller
+    // only reads, and on POSIX the descriptor is then opened for reading
+    // alone, so that no write access to the file is asked of the system,
+    // and such a handle takes no locks). The position starts at 0. On failure returns null and
     // nothing was created or emptied because of a sharing conflict. A folder
     // cannot be opened.
     virtual file_handle open(const char* path, std::uint32_t access, std::uint32_t share,
@@ -113,6 +116,11 @@ public:
     // Unlocks a range that this handle locked with exactly this offset and
     // length; anything else fails and changes nothing.
     virtual bool unlock(file_handle file, std::uint64_t offset, std::uint64_t length) = 0;
+
+    // Waits until the file's data written so far is on the disk itself
+    // (fsync, FlushFileBuffers), so that it outlasts a crash of the system
+    // too. Fails on a handle without write access.
+    virtual bool flush(file_handle file) = 0;
 
     // Fills `*info`; on failure `*info` is unspecified.
     virtual bool information(file_handle file, file_information* info) = 0;
@@ -171,6 +179,7 @@ inline bool file_lock(file_handle file, std::uint64_t offset, std::uint64_t leng
 inline bool file_unlock(file_handle file, std::uint64_t offset, std::uint64_t length) {
     return current_file_system().unlock(file, offset, length);
 }
+inline bool file_flush(file_handle file) { return current_file_system().flush(file); }
 inline bool file_info(file_handle file, file_information* info) {
     return current_file_system().information(file, info);
 }

@@ -132,11 +132,13 @@ bool claim_share(int fd, bool can_mark, bool reads, bool writes, std::uint32_t s
 // Opens with read and write if the file allows it (the locks need both, see
 // above), else with just the access asked for. A pipe or device gets just
 // that always: a named pipe opened for writing too would never come to its
-// end, since its reader would be a writer of it as well.
-int open_descriptor(const std::string& path, bool reads, bool writes, int creation, mode_t mode,
+// end, since its reader would be a writer of it as well. So does a handle
+// that only reads (`only_reads`), which then asks for no more than it uses.
+int open_descriptor(const std::string& path, bool reads, bool writes, bool only_reads, int creation, mode_t mode,
                     int* access_mode) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && (reads || writes)) {
+    if (only_reads || (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) &&
+                       (reads || writes))) {
         *access_mode = reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
         return ::open(path.c_str(), *access_mode | creation, mode);
     }
@@ -181,7 +183,8 @@ public:
         auto file = new file_object;
         file->path = native_path(path);
         int access_mode = 0;
-        file->fd = open_descriptor(file->path, reads, writes, creation, mode, &access_mode);
+        const bool only_reads = reads && !writes && (flags & FILE_FLAG_SEQUENTIAL_SCAN);
+        file->fd = open_descriptor(file->path, reads, writes, only_reads, creation, mode, &access_mode);
         if (file->fd < 0) return discard(file);
         struct stat st {};
         if (fstat(file->fd, &st) != 0 || S_ISDIR(st.st_mode)) return discard(file, EISDIR);
@@ -286,6 +289,13 @@ public:
         if (held == file->locks.end()) return false;
         if (!set_lock(file->fd, F_UNLCK, static_cast<off_t>(offset), static_cast<off_t>(length))) return false;
         file->locks.erase(held);
+        return true;
+    }
+
+    bool flush(file_handle file) override {
+        if (!file || !file->writable) return false;
+        while (::fsync(file->fd) != 0)
+            if (errno != EINTR) return false;
         return true;
     }
 

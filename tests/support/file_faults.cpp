@@ -54,6 +54,11 @@ std::uint32_t faulty_file_system::seek(file_handle file, std::int32_t distance, 
     return below_.seek(file, distance, method);
 }
 
+bool faulty_file_system::flush(file_handle file) {
+    if (strikes(flushes)) return false;
+    return below_.flush(file);
+}
+
 bool faulty_file_system::lock(file_handle file, std::uint64_t offset, std::uint64_t length) {
     if (strikes(locks)) return false;
     return below_.lock(file, offset, length);

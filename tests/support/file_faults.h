@@ -38,7 +38,7 @@ public:
 
     explicit faulty_file_system(file_system& below = system_file_system()) : below_(below) {}
 
-    countdown opens, reads, writes, seeks, locks, closes;
+    countdown opens, reads, writes, seeks, locks, closes, flushes;
     // Nonzero: a read delivers at most this many bytes (and succeeds).
     std::uint32_t short_reads = 0;
     // Bytes that writes may still put on the disk; -1: no limit. A write that
@@ -56,6 +56,7 @@ public:
     bool unlock(file_handle file, std::uint64_t offset, std::uint64_t length) override {
         return below_.unlock(file, offset, length);
     }
+    bool flush(file_handle file) override;
     bool information(file_handle file, file_information* info) override { return below_.information(file, info); }
     std::uint32_t type(file_handle file) override { return below_.type(file); }
 

@@ -52,6 +52,7 @@ bool watched_files::lock(platform::file_handle file, std::uint64_t offset, std::
 bool watched_files::unlock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) {
     return below_.unlock(file, offset, length);
 }
+bool watched_files::flush(platform::file_handle file) { return below_.flush(file); }
 bool watched_files::information(platform::file_handle file, platform::file_information* info) {
     return below_.information(file, info);
 }

@@ -27,6 +27,7 @@ public:
     std::uint32_t size(platform::file_handle file) override;
     bool lock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override;
     bool unlock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override;
+    bool flush(platform::file_handle file) override;
     bool information(platform::file_handle file, platform::file_information* info) override;
     std::uint32_t type(platform::file_handle file) override;
 
