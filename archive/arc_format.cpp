@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "archive/arc_stream.h"
+#include "archive/testing.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/terminal.h"

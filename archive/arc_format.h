@@ -9,7 +9,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <string>
 
 namespace velkor {
@@ -82,7 +81,7 @@ int arc_read_header(arc_stream& archive, arc_header& header);
 // raises "Írás hiba!".
 void arc_write_header(arc_stream& new_archive, const arc_header& header);
 // Puts method, sizes and file CRC into the body and stamps it with the local
-// time (or the time set by arc_set_fixed_time).
+// time (or the time a test set, archive/testing.h).
 void arc_stamp_header(arc_header& header);
 // When a member was written into the archive, as its header keeps it
 // (local time; informational only).
@@ -97,10 +96,6 @@ void arc_skip_data(arc_stream& archive, const arc_header& header);
 // Writes the header to the new archive and copies the member's data (an
 // interrupt is looked for between chunks).
 void arc_copy_member(arc_stream& archive, arc_stream& new_archive, const arc_header& header);
-
-// Test seam: the time stamped into new headers; null returns to the clock.
-// Set it before commands run, not while they do.
-void arc_set_fixed_time(const std::tm* time);
 
 inline unsigned get16(const unsigned char* p) { return p[0] | p[1] << 8; }
 inline std::uint32_t get32(const unsigned char* p) {

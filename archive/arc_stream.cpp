@@ -42,14 +42,12 @@ bool arc_stream::open(const char* path, access how) {
     begin_ = end_ = 0;
     file_pos_ = 0;
     writing_ = how != access::read;
-    const std::uint32_t disposition = how == access::read         ? OPEN_EXISTING
-                                      : how == access::create_new ? CREATE_NEW
-                                                                  : CREATE_ALWAYS;
-    // A file only read is read from its start on: asked for nothing more, so
-    // a file to add is not opened for writing behind the user's back.
-    const std::uint32_t flags = FILE_ATTRIBUTE_NORMAL | (how == access::read ? FILE_FLAG_SEQUENTIAL_SCAN : 0);
-    file_ = platform::file_open(path, writing_ ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                disposition, flags);
+    const std::uint32_t disposition = how == access::create_new ? CREATE_NEW : CREATE_ALWAYS;
+    constexpr std::uint32_t share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    // A file only read is asked for nothing more, so that a file to add is
+    // never opened for writing behind the user's back.
+    file_ = writing_ ? platform::file_open(path, GENERIC_WRITE, share, disposition, FILE_ATTRIBUTE_NORMAL)
+                     : platform::file_open_for_reading(path, share, FILE_ATTRIBUTE_NORMAL);
     return file_ != nullptr;
 }
 

@@ -37,8 +37,8 @@ public:
     void release();
 
 private:
-    platform::lock_file name_lock_;
-    platform::lock_file file_lock_;
+    platform::detail::lock_file name_lock_;
+    platform::detail::lock_file file_lock_;
 };
 
 // The lock file's path for an archive.

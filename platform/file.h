@@ -71,14 +71,20 @@ public:
     // FILE_FLAG_* (WRITE_THROUGH and DELETE_ON_CLOSE change behaviour, the
     // others are hints; with OPEN_REPARSE_POINT a symbolic link at the path
     // is never followed: on POSIX the open fails on one, Windows opens the
-    // link itself; with SEQUENTIAL_SCAN and read access alone the caller
-    // only reads, and on POSIX the descriptor is then opened for reading
-    // alone, so that no write access to the file is asked of the system,
-    // and such a handle takes no locks). The position starts at 0. On failure returns null and
+    // link itself). The position starts at 0. On failure returns null and
     // nothing was created or emptied because of a sharing conflict. A folder
     // cannot be opened.
     virtual file_handle open(const char* path, std::uint32_t access, std::uint32_t share,
                              std::uint32_t disposition, std::uint32_t flags) = 0;
+
+    // Opens an existing file for reading and nothing else, as a viewer
+    // reads a document: the handle never has write access, not even for a
+    // moment, so a file on read-only media opens at once and a watcher of
+    // the file sees it read, not written. The caller takes no locks on it
+    // (on POSIX open asks for write access too, which the locks need; this
+    // does not, and its locks fail). `share` and `flags` as for open. The
+    // default opens with GENERIC_READ and OPEN_EXISTING.
+    virtual file_handle open_for_reading(const char* path, std::uint32_t share, std::uint32_t flags);
 
     // Closes the handle, releasing its locks and its share of the file. The
     // handle is invalid afterwards, whatever the result.
@@ -161,6 +167,9 @@ private:
 inline file_handle file_open(const char* path, std::uint32_t access, std::uint32_t share,
                              std::uint32_t disposition, std::uint32_t flags) {
     return current_file_system().open(path, access, share, disposition, flags);
+}
+inline file_handle file_open_for_reading(const char* path, std::uint32_t share, std::uint32_t flags) {
+    return current_file_system().open_for_reading(path, share, flags);
 }
 inline bool file_close(file_handle file) { return current_file_system().close(file); }
 inline bool file_read(file_handle file, void* buffer, std::uint32_t count, std::uint32_t* done) {

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-namespace velkor::platform {
+namespace velkor::platform::detail {
 
 class lock_file {
 public:
@@ -52,4 +52,4 @@ private:
     std::unique_ptr<held_file> held_;
 };
 
-}  // namespace velkor::platform
+}  // namespace velkor::platform::detail

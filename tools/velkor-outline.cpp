@@ -22,8 +22,8 @@ namespace {
 
 using namespace velkor;
 
-constexpr int exit_error = 2;     // bad arguments, a missing or unreadable FILE
-constexpr int exit_too_big = 1;   // a FILE the viewer cannot load
+constexpr int exit_error = 2;    // bad arguments, a missing or unreadable FILE
+constexpr int exit_failed = 1;   // a FILE the viewer cannot load, output that cannot be written
 
 const char synopsis[] = "velkor-outline [--tsv] [--search TEXT | --next TEXT | --previous TEXT]... FILE";
 
@@ -35,15 +35,16 @@ const char details[] =
     "                   last search ended at (at first the document's first node;\n"
     "                   after a search that found nothing, the first node again)\n"
     "  --next TEXT      F3: the next node with TEXT after the current one (the node\n"
-    "                   found last, at first none), round the end once\n"
+    "                   found last; at first none, so the first node is tested\n"
+    "                   first), round the end once\n"
     "  --previous TEXT  Shift+F3: the same backwards\n"
     "                   Each search prints \"search<TAB>LINE\", LINE counted from 0,\n"
     "                   or -1 when nothing is found.\n"
     "  --               ends the options: a FILE that begins with - goes after it\n"
     "  -h, --help       this text\n"
     "  --version        the version\n"
-    "Exit status: 0 done, 1 a FILE of 4 GiB or more, 2 bad arguments or a FILE that\n"
-    "cannot be read.\n";
+    "Exit status: 0 done, 1 a FILE of 4 GiB or more or output that cannot be\n"
+    "written, 2 bad arguments or a FILE that cannot be read.\n";
 
 struct search_option {
     viewer_command command;
@@ -111,12 +112,11 @@ enum class document_state { readable, unreadable, too_big };
 
 // The loader shows a missing or unreadable file as an empty outline (the
 // viewer's behaviour); the tool asks first, so a mistyped name is an error.
-// A file of 4 GiB or more has no 32-bit size, and the loader would show it
-// empty.
+// It asks as the loader opens, for reading only. A file of 4 GiB or more
+// has no 32-bit size, and the loader would show it empty.
 document_state check_document(const char* path) {
     files probe(path, 0);
-    if (!probe.open(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL))
-        return document_state::unreadable;
+    if (!probe.open_for_reading(document_share, FILE_ATTRIBUTE_NORMAL)) return document_state::unreadable;
     platform::file_information information{};
     if (!probe.file_info(&information) || (information.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return document_state::unreadable;
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
         case document_state::unreadable:
             return front.fail(shown_file + ": no such file, or it cannot be read", exit_error);
         case document_state::too_big:
-            return front.fail(shown_file + ": 4 GiB or more, larger than the viewer can load", exit_too_big);
+            return front.fail(shown_file + ": 4 GiB or more, larger than the viewer can load", exit_failed);
         case document_state::readable:
             break;
     }
@@ -185,8 +185,8 @@ int main(int argc, char** argv) {
             return front.out(std::string_view(bytes, size));
         });
         load_document(writer, path.c_str());
-        if (!writer.finish()) return front.fail("the output could not be written", exit_error);
-        return front.finish(0, exit_error);
+        if (!writer.finish()) return front.fail("the output could not be written", exit_failed);
+        return front.finish(0, exit_failed);
     }
 
     memory_outline outline;
@@ -207,5 +207,5 @@ int main(int argc, char** argv) {
         out += "search\t" + std::to_string(outline.index_of(found)) + "\n";
     }
     front.out(out);
-    return front.finish(0, exit_error);
+    return front.finish(0, exit_failed);
 }

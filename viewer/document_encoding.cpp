@@ -14,6 +14,7 @@ namespace velkor {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
+constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -47,7 +48,7 @@ bool head_names_utf8(std::string_view text) {
 }  // namespace
 
 std::string_view declared_encoding(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    if (text.starts_with(utf8_byte_order_mark)) text.remove_prefix(utf8_byte_order_mark.size());
     if (!text.starts_with("<?xml") || text.size() < 6 || !is_space(text[5])) return {};
     const std::string_view declaration = text.substr(0, std::min(text.find("?>"), std::size_t{document_head_size}));
     // The pseudo-attribute's name after white space, then '=' and a quoted
@@ -74,7 +75,7 @@ namespace {
 // out when none does before the next one.
 template <class Fits>
 std::vector<std::size_t> boundaries(std::size_t length, Fits fits) {
-    const std::size_t chunks = chunk_count(length);
+    const std::size_t chunks = detail::chunk_count(length);
     std::vector<std::size_t> bounds = {0};
     for (std::size_t k = 1; k < chunks; ++k) {
         std::size_t at = std::max(bounds.back(), length / chunks * k);
@@ -90,7 +91,7 @@ std::vector<std::size_t> boundaries(std::size_t length, Fits fits) {
 std::size_t length_before_nul(const char* bytes, std::size_t length) {
     const std::vector<std::size_t> bounds = boundaries(length, [](std::size_t) { return true; });
     std::vector<std::size_t> found(bounds.size() - 1, length);
-    run_chunks(found.size(), [&](std::size_t k) {
+    detail::run_chunks(found.size(), [&](std::size_t k) {
         const void* nul = std::memchr(bytes + bounds[k], '\0', bounds[k + 1] - bounds[k]);
         if (nul) found[k] = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
     });
@@ -102,7 +103,7 @@ bool is_utf8_in_chunks(std::string_view text) {
     const std::vector<std::size_t> bounds =
         boundaries(text.size(), [&](std::size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80; });
     std::vector<char> valid(bounds.size() - 1, 0);
-    run_chunks(valid.size(), [&](std::size_t k) {
+    detail::run_chunks(valid.size(), [&](std::size_t k) {
         valid[k] = is_utf8(text.data() + bounds[k], bounds[k + 1] - bounds[k]);
     });
     return std::all_of(valid.begin(), valid.end(), [](char v) { return v != 0; });
@@ -119,7 +120,7 @@ std::size_t utf8_decode_in_chunks(char* text, std::size_t length) {
         return true;
     });
     std::vector<std::size_t> written(bounds.size() - 1);
-    run_chunks(written.size(), [&](std::size_t k) {
+    detail::run_chunks(written.size(), [&](std::size_t k) {
         written[k] = utf8_decode_span(text + bounds[k], text + bounds[k], bounds[k + 1] - bounds[k]);
     });
     std::size_t out = written[0];
@@ -149,7 +150,12 @@ std::size_t convert_document(char* bytes, std::size_t length, document_encoding 
         length = utf16_to_single_byte(bytes, bytes, length, encoding == document_encoding::utf16_be);
     length = length_before_nul(bytes, length);
     if (encoding == document_encoding::utf8) length = utf8_decode_in_chunks(bytes, length);
-    if (encoding == document_encoding::iso8859_2) platform::iso8859_2_to_ansi(bytes, length);
+    if (encoding == document_encoding::iso8859_2) {
+        // A UTF-8 byte-order mark before the declaration stays a mark, which
+        // the builder passes over; converted, it would be three letters.
+        const std::size_t mark = std::string_view(bytes, length).starts_with(utf8_byte_order_mark) ? 3 : 0;
+        platform::iso8859_2_to_ansi(bytes + mark, length - mark);
+    }
     bytes[length] = '\0';
     return length;
 }

@@ -55,9 +55,9 @@ NodeHandle build_document(OutlineSink& sink, std::string_view text, char* buffer
     NodeHandle first;
     bool inserted = false;
     std::size_t pos = start;
-    prolog_item item = next_prolog_item(text, pos);
-    for (; item.kind != prolog_item_kind::none && item.kind != prolog_item_kind::root;
-         item = next_prolog_item(text, pos)) {
+    prolog_scanner scan(text);
+    prolog_item item = scan.next(pos);
+    for (; item.kind != prolog_item_kind::none && item.kind != prolog_item_kind::root; item = scan.next(pos)) {
         const bool as_prolog = !inserted && item.kind != prolog_item_kind::comment;
         const NodeHandle node = insert_prolog_item(sink, text.substr(item.begin, item.end - item.begin), as_prolog);
         if (!inserted) first = node;

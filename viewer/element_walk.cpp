@@ -12,6 +12,30 @@ constexpr std::size_t npos = std::string_view::npos;
 
 const NodeHandle nothing_failed(std::numeric_limits<std::uintptr_t>::max());
 
+int digit_value(char c, bool hex) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The characters at pos (before end) that are layout, not text: white
+// space, or a character reference to white space (`&#9;`, `&#x20;`), which
+// some documents indent with. 0 when text or a tag begins there.
+std::size_t layout_length(std::string_view text, std::size_t pos, std::size_t end) {
+    if (is_white(text[pos])) return 1;
+    if (text[pos] != '&' || pos + 3 >= end || text[pos + 1] != '#') return 0;
+    std::size_t i = pos + 2;
+    const bool hex = text[i] == 'x';
+    if (hex) ++i;
+    unsigned value = 0;
+    std::size_t digits = 0;
+    for (int d; i < end && digits < 8 && (d = digit_value(text[i], hex)) >= 0; ++i, ++digits)
+        value = value * (hex ? 16 : 10) + static_cast<unsigned>(d);
+    if (digits == 0 || i >= end || text[i] != ';') return 0;
+    return value == ' ' || value == '\t' || value == '\r' || value == '\n' ? i + 1 - pos : 0;
+}
+
 }  // namespace
 
 element_walk::element_walk(OutlineSink& sink, std::string_view text, char* leaf, std::int8_t depth_limit, int& depth,
@@ -44,7 +68,7 @@ NodeHandle element_walk::run(std::size_t begin, std::size_t end, NodeHandle pare
 void element_walk::reached(std::size_t pos) {
     constexpr std::size_t discard_step = std::size_t{16} << 20;
     if (discardable_ == nullptr || pos < discarded_ + discard_step) return;
-    platform::discard_memory(discardable_ + discarded_, pos - discarded_);
+    platform::detail::discard_memory(discardable_ + discarded_, pos - discarded_);
     discarded_ = pos;
 }
 
@@ -90,8 +114,8 @@ void element_walk::find_element(level& current, std::size_t pos) {
 void element_walk::insert_element(level& current) {
     // White space before a first child is layout: the element's content
     // is its children. Before text it is the text's.
-    if (current.real_close && !current.empty_element && is_white(text_[current.content_begin])) {
-        const std::size_t child = skip_white(current.content_begin, current.content_end);
+    if (current.real_close && !current.empty_element && text_[current.content_begin] != '<') {
+        const std::size_t child = skip_layout(current.content_begin, current.content_end);
         if (starts_start_tag(child, current.content_end)) current.content_begin = child;
     }
     const std::string_view content =
@@ -101,7 +125,7 @@ void element_walk::insert_element(level& current) {
     if (current.empty_element) {
         node = lines_.insert_tag(current.parent, split_, image_item, false);
     } else if (first == '<' && current.real_close && node_lines::starts_cdata(content)) {
-        node = lines_.insert_cdata_leaf(current.parent, split_, content);
+        node = lines_.insert_text_leaf(current.parent, split_, content);
     } else if (first == '<' && current.real_close) {
         node = lines_.insert_tag(current.parent, split_, image_folder, true);
         current.result = node;
@@ -123,30 +147,43 @@ void element_walk::insert_element(level& current) {
 }
 
 // The sibling after the element that just ended, if one starts there:
-// right after its closing tag or "/>", or after white space there.
+// right after its closing tag or "/>", or after layout there. Text there
+// (other than layout) is a leaf of its own, and the walk goes on after it
+// as after a closing tag.
 void element_walk::next_sibling(level& current) {
+    const std::size_t end = current.end;
     std::size_t pos = current.close_at + current.close_length;
-    const bool right_after = current.real_close && pos < current.end && text_[pos] == '<' &&
-                             !(pos + 1 < current.end && text_[pos + 1] == '/');
-    if (!right_after && pos < current.end && is_white(text_[pos])) {
-        const std::size_t next = skip_white(pos, current.end);
-        if (starts_start_tag(next, current.end)) pos = next;
+    bool after_close = current.real_close;
+    const bool right_after =
+        after_close && pos < end && text_[pos] == '<' && !(pos + 1 < end && text_[pos + 1] == '/');
+    if (!right_after && pos < end && text_[pos] != '<') {
+        const std::size_t next = skip_layout(pos, end);
+        if (starts_start_tag(next, end)) {
+            pos = next;
+        } else if (next < end && text_[next] != '<') {
+            const std::size_t text_end = std::min(text_.substr(0, end).find('<', next), end);
+            current.result = lines_.insert_text(current.parent, text_.substr(pos, text_end - pos));
+            expand(current);
+            if (current.result.is_null()) return;
+            pos = text_end;
+            after_close = true;
+        }
     }
-    if (current.real_close) {
+    if (after_close) {
         // Only a start tag goes on; a run of '<' goes on at its last one.
-        if (pos >= current.end || text_[pos] != '<' || (pos + 1 < current.end && text_[pos + 1] == '/')) {
+        if (pos >= end || text_[pos] != '<' || (pos + 1 < end && text_[pos + 1] == '/')) {
             clear_content(current);
             return;
         }
-        while (pos + 1 < current.end && text_[pos + 1] == '<') ++pos;
+        while (pos + 1 < end && text_[pos + 1] == '<') ++pos;
     }
     reached(pos);
-    split_at(text_.data(), pos, current.end, split_);
+    split_at(text_.data(), pos, end, split_);
     find_element(current, pos);
 }
 
-std::size_t element_walk::skip_white(std::size_t pos, std::size_t end) const {
-    while (pos < end && is_white(text_[pos])) ++pos;
+std::size_t element_walk::skip_layout(std::size_t pos, std::size_t end) const {
+    for (std::size_t n; pos < end && (n = layout_length(text_, pos, end)) > 0;) pos += n;
     return pos;
 }
 

@@ -63,7 +63,8 @@ private:
     void find_element(level& current, std::size_t pos);
     void insert_element(level& current);
     void next_sibling(level& current);
-    std::size_t skip_white(std::size_t pos, std::size_t end) const;
+    // Past the layout (white space and references to it) from pos.
+    std::size_t skip_layout(std::size_t pos, std::size_t end) const;
     bool starts_start_tag(std::size_t pos, std::size_t end) const;
     void expand(const level& current);
     static void set_content(level& current, bool real_close, std::size_t close_at, std::size_t close_length,

@@ -15,7 +15,7 @@
 #include "platform/file.h"
 #include "platform/terminal.h"
 
-namespace velkor::platform {
+namespace velkor::platform::detail {
 
 struct lock_file::held_file {
     int fd;
@@ -120,4 +120,4 @@ void lock_file::release() {
     held_.reset();
 }
 
-}  // namespace velkor::platform
+}  // namespace velkor::platform::detail

@@ -13,7 +13,7 @@
 
 #include "platform/terminal.h"
 
-namespace velkor::platform {
+namespace velkor::platform::detail {
 
 struct lock_file::held_file {
     HANDLE handle;
@@ -117,4 +117,4 @@ void lock_file::release() {
     held_.reset();
 }
 
-}  // namespace velkor::platform
+}  // namespace velkor::platform::detail

@@ -9,6 +9,7 @@
 #include "archive/arc_stream.h"
 #include "archive/compress.h"
 #include "archive/expand.h"
+#include "archive/testing.h"
 #include "platform/error_box.h"
 
 namespace velkor::test {

@@ -9,6 +9,7 @@
 
 #include "archive/arc_format.h"
 #include "archive/arc_stream.h"
+#include "archive/testing.h"
 #include "platform/temp_file.h"
 #include "platform/w1250.h"
 #include "tests/archive/arc_test_support.h"

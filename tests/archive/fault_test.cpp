@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive/arc_format.h"
+#include "archive/testing.h"
 #include "platform/w1250.h"
 #include "tests/archive/arc_test_support.h"
 #include "tests/support/file_faults.h"

@@ -22,6 +22,11 @@ file_handle faulty_file_system::open(const char* path, std::uint32_t access, std
     return below_.open(path, access, share, disposition, flags);
 }
 
+file_handle faulty_file_system::open_for_reading(const char* path, std::uint32_t share, std::uint32_t flags) {
+    if (strikes(opens)) return nullptr;
+    return below_.open_for_reading(path, share, flags);
+}
+
 bool faulty_file_system::read(file_handle file, void* buffer, std::uint32_t count, std::uint32_t* done) {
     *done = 0;
     if (strikes(reads)) return false;

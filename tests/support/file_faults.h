@@ -47,6 +47,8 @@ public:
 
     file_handle open(const char* path, std::uint32_t access, std::uint32_t share, std::uint32_t disposition,
                      std::uint32_t flags) override;
+    // Counted as an open.
+    file_handle open_for_reading(const char* path, std::uint32_t share, std::uint32_t flags) override;
     bool close(file_handle file) override;
     bool read(file_handle file, void* buffer, std::uint32_t count, std::uint32_t* done) override;
     bool write(file_handle file, const void* buffer, std::uint32_t count, std::uint32_t* done) override;

@@ -36,7 +36,11 @@ int front_end::usage_error(const std::string& message, std::string_view synopsis
 }
 
 int front_end::help(std::string_view synopsis, std::string_view details) {
-    out("usage: " + std::string(synopsis) + "\n" + std::string(details));
+    std::string text = "usage: ";
+    text += synopsis;
+    text += '\n';
+    text += details;
+    out(text);
     return finish(0);
 }
 

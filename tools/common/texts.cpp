@@ -13,7 +13,11 @@ bool to_ansi(std::string_view utf8, std::string& ansi, std::string& error) {
 }
 
 std::string unconvertible(std::string_view utf8) {
-    return "\"" + std::string(utf8) + "\" has a character that Windows-1250 cannot hold";
+    // Appended, not added: GCC 12 takes "..." + std::string for an overlapping copy.
+    std::string message = "\"";
+    message += utf8;
+    message += "\" has a character that Windows-1250 cannot hold";
+    return message;
 }
 
 std::string version_text(std::string_view program) {
@@ -23,7 +27,10 @@ std::string version_text(std::string_view program) {
 }
 
 std::string usage_hint(std::string_view synopsis) {
-    return "usage: " + std::string(synopsis) + " (--help tells more)\n";
+    std::string hint = "usage: ";
+    hint += synopsis;
+    hint += " (--help tells more)\n";
+    return hint;
 }
 
 }  // namespace velkor::tools
