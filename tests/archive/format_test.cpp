@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/arc_stream.h"
+#include "archive/testing.h"
 #include "platform/w1250.h"
 #include "tests/archive/arc_test_support.h"
 
