@@ -1,7 +1,7 @@
-// velkor-arc [-q] [-j THREADS] COMMAND ARCHIVE NAME...: one archiver
-// command, as arc_command runs it, from a terminal. `v ARCHIVE [NAME...]`
-// lists the members, read as the commands read them; `l` prints the names
-// of those it walks.
+// velkor-arc [-q] [-j THREADS] [-1 ... -9] COMMAND ARCHIVE NAME...: one
+// archiver command, as arc_command runs it, from a terminal. `v ARCHIVE
+// [NAME...]` lists the members, read as the commands read them; `l` prints
+// the names of those it walks.
 //
 // Text at the terminal is UTF-8 on both builds (Windows-1250 inside); errors
 // go to standard error, never into a message box, so that a script goes on.
@@ -37,7 +37,7 @@ using namespace velkor;
 constexpr int exit_done = 0;
 constexpr int exit_failed = 1;  // an archiver error, or something left out
 
-const char synopsis[] = "velkor-arc [-q] [-j THREADS] COMMAND ARCHIVE NAME...";
+const char synopsis[] = "velkor-arc [-q] [-j THREADS] [-1 ... -9] COMMAND ARCHIVE NAME...";
 
 // What --help prints after the synopsis.
 const char details[] =
@@ -49,12 +49,18 @@ const char details[] =
     "-j THREADS: threads that compress the files of a and r (default: one\n"
     "         per processor); the archive is the same for any number.\n"
     "-q: no progress line (shown only when standard error is a terminal).\n"
+    "-1 ... -9: how a and r compress: -1 fastest ... -9 smallest, each member\n"
+    "         cut into pieces that all the threads compress at once. Without\n"
+    "         one, the exact compressor (the default): the bytes this archive\n"
+    "         format has always had, one thread per file. Every level writes\n"
+    "         the same format; x and p read any of them.\n"
     "--: ends the options; a NAME that begins with - goes after it.\n"
     "-h, --help: this text.  --version: the version.\n"
     "Exit status: 0 all done, 1 an archiver error or something named left out,\n"
     "2 bad arguments.\n";
 
-constexpr tools::option_rule option_rules[] = {{"-j", "a number of THREADS"}, {"-q"}};
+constexpr tools::option_rule option_rules[] = {{"-j", "a number of THREADS"}, {"-q"}, {"-1"}, {"-2"}, {"-3"},
+                                               {"-4"}, {"-5"}, {"-6"}, {"-7"}, {"-8"}, {"-9"}};
 
 tools::front_end* front = nullptr;
 
@@ -138,6 +144,8 @@ int run(const tools::command_line& line) {
     for (const tools::given_option& option : line.options) {
         if (option.name == "-q") {
             options.progress = nullptr;
+        } else if (option.name != "-j") {
+            options.level = option.name[1] - '0';  // the last level given holds
         } else if ((options.threads = thread_count(option.value)) == 0) {
             return front->usage_error("-j takes a number of threads from 1 to 1024, not \"" + option.value + "\"",
                                       synopsis);

@@ -376,7 +376,8 @@ TEST_F(ArcArchiveFile, AKilledRewriteInPlaceIsPutBackByTheNextCommand) {
         for (const char* name : {"hard.arc", "a.arc"}) {
             messages().clear();
             std::vector<std::string> walked;
-            const arc_options walk{nullptr, 1, &messages(), [&](const arc_header& h) { walked.emplace_back(h.name); }};
+            const arc_options walk{.progress = nullptr, .threads = 1, .messages = &messages(),
+                                   .walk = [&](const arc_header& h) { walked.emplace_back(h.name); }};
             EXPECT_EQ(run({"l", name, "*"}, walk), 1) << name;
             EXPECT_EQ(walked, (std::vector<std::string>{"big.txt", "two.txt"})) << name;
             const std::vector<std::string> put_back{

@@ -227,7 +227,8 @@ TEST_F(ArcCommand, PrintAndWalk) {
     for (const auto& c : cases) {
         messages().clear();
         std::vector<std::string> walked;
-        const arc_options options{nullptr, 1, &messages(), [&](const arc_header& h) { walked.emplace_back(h.name); }};
+        const arc_options options{.progress = nullptr, .threads = 1, .messages = &messages(),
+                                  .walk = [&](const arc_header& h) { walked.emplace_back(h.name); }};
         EXPECT_EQ(run(c.args, options), 1) << c.args[2];
         EXPECT_EQ(walked, c.walked) << c.args[2];
         EXPECT_EQ(notices(), c.notices) << c.args[2];
