@@ -37,6 +37,11 @@ struct arc_options {
     unsigned threads = 0;
     // Told of what is left out, and asked for new names.
     arc_messages* messages = &console_messages();
+    // How A and R compress: 0, the exact compressor (the bytes this format
+    // has always had); 1 (fastest) to 9 (smallest), the same format from a
+    // parse of its own, each member cut into segments that the threads
+    // compress at once. Any level's archive is read the same way.
+    int level = 0;
 };
 
 // 1 when the command ran to its end; 0 when fewer than four arguments were

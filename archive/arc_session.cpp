@@ -10,6 +10,7 @@
 #include "archive/expand.h"
 #include "archive/member_io.h"
 #include "archive/member_pipeline.h"
+#include "archive/segment_pool.h"
 #include "platform/codepage.h"
 #include "platform/dir_search.h"
 #include "platform/file_ops.h"
@@ -106,6 +107,9 @@ void arc_session::parse_command() {
     nfiles_ = wildcards || visit_ ? -1 : argc_ - 3;
     matched_.assign(static_cast<std::size_t>(argc_), false);
     threads_ = threads_for(options_.threads);
+    if (options_.level < 0 || options_.level > arc_best_level) arc_raise("Hibás parancs: 1"_w1250);
+    if (options_.level != 0 && threads_ > 1 && std::strchr("AR", command_))
+        segments_ = std::make_unique<segment_pool>(threads_);
 }
 
 // The archive is found in any letter case, and replaced under the name it
@@ -195,7 +199,7 @@ void arc_session::leave_out(const char* name, input_file why) {
 }
 
 compressor& arc_session::own_compressor() {
-    if (!compressor_) compressor_ = std::make_unique<compressor>();
+    if (!compressor_) compressor_ = std::make_unique<compressor>(options_.level, segments_.get());
     return *compressor_;
 }
 
@@ -205,7 +209,8 @@ void arc_session::add_named_files() {
     unsigned distinct = 0;
     for (int i = 3; i < argc_; ++i) distinct += repeated_argument(i) ? 0 : 1;
     const unsigned workers = std::min(threads_, distinct);
-    if (workers > 1) pipeline_ = std::make_unique<member_pipeline>(workers, has_identity_ ? &identity_ : nullptr);
+    if (workers > 1) pipeline_ = std::make_unique<member_pipeline>(workers, has_identity_ ? &identity_ : nullptr, options_.level,
+                                                                   segments_.get());
     if (pipeline_ && pipeline_->running()) {
         add_named_files_ahead();
     } else {
@@ -262,7 +267,8 @@ void arc_session::add_named_files_ahead() {
 
 void arc_session::walk_members() {
     if (command_ == 'R' && threads_ > 1) {
-        pipeline_ = std::make_unique<member_pipeline>(threads_, has_identity_ ? &identity_ : nullptr);
+        pipeline_ = std::make_unique<member_pipeline>(threads_, has_identity_ ? &identity_ : nullptr, options_.level,
+                                                      segments_.get());
         scout_done_ = !pipeline_->running() || !scout_.open(archive_path_.c_str(), arc_stream::access::read);
         if (scout_done_) pipeline_.reset();
     }
@@ -522,17 +528,18 @@ void arc_session::extract(bool to_file) {
         }
     }
     crc_writer out = to_file ? crc_writer(file) : crc_writer();
+    output_buffer buffered(out);
     arc_progress* const progress = to_file ? options_.progress : nullptr;
 
     bool written = true;
     if (header_.method == 1) {
-        expand_member(archive_, header_, out, progress);
+        expand_member(archive_, header_, buffered, progress);
     } else if (header_.method == 0) {
         unsigned char buffer[4096];
         for (std::uint32_t left = header_.compressed_size; left > 0;) {
             const std::size_t n = left < sizeof buffer ? left : sizeof buffer;
             if (archive_.read(buffer, n) != n) arc_raise("Olvasási hiba!"_w1250);
-            out.put(buffer, n);
+            buffered.put(buffer, n);
             if (progress) progress->step();
             left -= static_cast<std::uint32_t>(n);
         }
@@ -540,6 +547,7 @@ void arc_session::extract(bool to_file) {
         arc_skip_data(archive_, header_);
         written = false;
     }
+    buffered.flush();
 
     if (to_file) {
         if (!file.close()) arc_raise("Írás hiba!"_w1250);

@@ -22,6 +22,7 @@ namespace velkor {
 
 class compressor;
 class member_pipeline;
+class segment_pool;
 struct compression;
 
 class arc_session {
@@ -106,6 +107,7 @@ private:
     bool scout_done_ = true;
     std::deque<std::string> plan_;  // the names of the members it queued
 
+    std::unique_ptr<segment_pool> segments_;  // levels 1 to 9 on several threads
     std::unique_ptr<compressor> compressor_;
     std::unique_ptr<member_pipeline> pipeline_;  // last, so it stops first
 };

@@ -123,6 +123,17 @@ bool arc_stream::write(const void* bytes, std::size_t count) {
     const auto* in = static_cast<const unsigned char*>(bytes);
     if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(buffer_size);
     while (count > 0) {
+        if (end_ == 0 && count >= buffer_size) {
+            // A large piece goes to the file at once, not through the buffer.
+            const auto want = static_cast<std::uint32_t>(std::min<std::size_t>(count, largest_call));
+            std::uint32_t put = 0;
+            const bool ok = platform::file_write(file_, in, want, &put);
+            file_pos_ += put;
+            in += put;
+            count -= put;
+            if (!ok || put == 0) return fail();
+            continue;
+        }
         const std::size_t n = std::min(buffer_size - end_, count);
         std::memcpy(buffer_.get() + end_, in, n);
         end_ += n;

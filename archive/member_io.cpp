@@ -1,6 +1,7 @@
 #include "archive/member_io.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "archive/arc_format.h"
 #include "archive/arc_stream.h"
@@ -49,6 +50,28 @@ void crc_writer::put(const unsigned char* bytes, std::size_t count) {
     const bool written = file_ ? file_->write(bytes, count) : std::fwrite(bytes, 1, count, stdout) == count;
     if (!written) arc_raise("Írás hiba!"_w1250);
     register_ = crc16_update(register_, bytes, count);
+}
+
+output_buffer::output_buffer(byte_sink& next) : next_(next), buffer_(new unsigned char[capacity]) {}
+
+void output_buffer::put(const unsigned char* bytes, std::size_t count) {
+    while (count > 0) {
+        if (length_ == 0 && count >= capacity) {
+            next_.put(bytes, count);  // a large piece goes on as it is
+            return;
+        }
+        const std::size_t n = count < capacity - length_ ? count : capacity - length_;
+        std::memcpy(buffer_.get() + length_, bytes, n);
+        length_ += n;
+        bytes += n;
+        count -= n;
+        if (length_ == capacity) flush();
+    }
+}
+
+void output_buffer::flush() {
+    if (length_ > 0) next_.put(buffer_.get(), length_);
+    length_ = 0;
 }
 
 }  // namespace velkor

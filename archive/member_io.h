@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/file.h"
 
@@ -76,6 +77,23 @@ public:
 private:
     arc_stream* file_ = nullptr;
     std::uint16_t register_ = 0xFFFF;
+};
+
+// Bytes gathered into pieces of 256 KiB before they go on, so that a file
+// or standard output is written in few large writes. What is still gathered
+// goes on only at flush().
+class output_buffer final : public byte_sink {
+public:
+    static constexpr std::size_t capacity = 256 * 1024;
+
+    explicit output_buffer(byte_sink& next);
+    void put(const unsigned char* bytes, std::size_t count) override;
+    void flush();
+
+private:
+    byte_sink& next_;
+    std::unique_ptr<unsigned char[]> buffer_;
+    std::size_t length_ = 0;
 };
 
 }  // namespace velkor

@@ -1,4 +1,4 @@
-// velkor-arc [-j THREADS] COMMAND ARCHIVE NAME...: one archiver command, as
+// velkor-arc [-j THREADS] [-1 ... -9] COMMAND ARCHIVE NAME...: one archiver command, as
 // arc_command runs it, from a terminal. `v ARCHIVE [NAME...]` lists the
 // members, read as the commands read them.
 //
@@ -33,7 +33,7 @@ using namespace velkor;
 constexpr int exit_done = 0;
 constexpr int exit_failed = 1;  // an archiver error, or something left out
 
-const char synopsis[] = "velkor-arc [-j THREADS] COMMAND ARCHIVE NAME...";
+const char synopsis[] = "velkor-arc [-j THREADS] [-1 ... -9] COMMAND ARCHIVE NAME...";
 
 // What --help prints after the synopsis.
 const char details[] =
@@ -44,12 +44,18 @@ const char details[] =
     "NAME: a file to add, or a member name pattern (* and ? wildcards).\n"
     "-j THREADS: threads that compress the files of a and r (default: one\n"
     "         per processor); the archive is the same for any number.\n"
+    "-1 ... -9: how a and r compress: -1 fastest ... -9 smallest, each member\n"
+    "         cut into pieces that all the threads compress at once. Without\n"
+    "         one, the exact compressor (the default): the bytes this archive\n"
+    "         format has always had, one thread per file. Every level writes\n"
+    "         the same format; x and p read any of them.\n"
     "--: ends the options; a NAME that begins with - goes after it.\n"
     "-h, --help: this text.  --version: the version.\n"
     "Exit status: 0 all done, 1 an archiver error or something named left out,\n"
     "2 bad arguments.\n";
 
-constexpr tools::option_rule option_rules[] = {{"-j", "a number of THREADS"}};
+constexpr tools::option_rule option_rules[] = {{"-j", "a number of THREADS"}, {"-1"}, {"-2"}, {"-3"}, {"-4"},
+                                               {"-5"}, {"-6"}, {"-7"}, {"-8"}, {"-9"}};
 
 tools::front_end* front = nullptr;
 
@@ -128,10 +134,15 @@ unsigned thread_count(const std::string& text) {
 
 int run(const tools::command_line& line) {
     arc_options options{&console_dots(), 0};
-    for (const tools::given_option& option : line.options)
+    for (const tools::given_option& option : line.options) {
+        if (option.name != "-j") {
+            options.level = option.name[1] - '0';  // the last level given holds
+            continue;
+        }
         if ((options.threads = thread_count(option.value)) == 0)
             return front->usage_error("-j takes a number of threads from 1 to 1024, not \"" + option.value + "\"",
                                       synopsis);
+    }
     // The arguments in Windows-1250: one that has no form there would become
     // '?', a wildcard that matches other names.
     std::vector<std::string> args{"velkor-arc"};

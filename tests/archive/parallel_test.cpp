@@ -106,10 +106,11 @@ protected:
         bool operator==(const outcome&) const = default;
     };
 
-    // A on all the files, then R of every member.
-    outcome add_then_replace(unsigned threads, const std::string& archive) {
+    // A on all the files, then R of every member, at the level.
+    outcome add_then_replace(unsigned threads, const std::string& archive, int level = 0) {
         step_count steps;
-        const arc_options options{&steps, threads};
+        arc_options options{&steps, threads};
+        options.level = level;
         errors_clear();
         std::filesystem::remove(file(archive));
         std::vector<std::string> args{"a", archive};
@@ -122,16 +123,23 @@ protected:
     std::vector<std::string> names_;
 };
 
+// At the levels, the members cut into segments too (run.txt and big.txt
+// are several).
 TEST_F(ArcThreads, AnyNumberOfThreadsWritesWhatOneWrites) {
-    const outcome alone = add_then_replace(1, "a.arc");
-    ASSERT_EQ(alone.result, 1);
-    EXPECT_GT(alone.steps, 100);
-    for (unsigned threads : {2u, 3u, 8u, 0u}) {
-        const outcome together = add_then_replace(threads, "a.arc");
-        EXPECT_EQ(together.result, alone.result) << threads;
-        EXPECT_EQ(together.steps, alone.steps) << threads;
-        EXPECT_EQ(together.errors, alone.errors) << threads;
-        EXPECT_TRUE(together.archive == alone.archive) << threads;
+    write_file(file("big.txt"), text_bytes(250000) + random_bytes(5000, 3) + text_bytes(50000));
+    names_.push_back("big.txt");
+    for (const int level : {0, 1, 9}) {
+        const outcome alone = add_then_replace(1, "a.arc", level);
+        ASSERT_EQ(alone.result, 1) << level << " " << (alone.errors.empty() ? "" : alone.errors[0]);
+        EXPECT_GT(alone.steps, 100) << level;
+        const std::vector<unsigned> counts = level == 0 ? std::vector<unsigned>{2, 3, 8, 0} : std::vector<unsigned>{0};
+        for (const unsigned threads : counts) {
+            const outcome together = add_then_replace(threads, "a.arc", level);
+            EXPECT_EQ(together.result, alone.result) << level << " " << threads;
+            EXPECT_EQ(together.steps, alone.steps) << level << " " << threads;
+            EXPECT_EQ(together.errors, alone.errors) << level << " " << threads;
+            EXPECT_TRUE(together.archive == alone.archive) << level << " " << threads;
+        }
     }
 }
 

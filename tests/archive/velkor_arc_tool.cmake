@@ -101,6 +101,21 @@ foreach(f one.txt two.bin three.txt)
     expect_same_file("${WORK}/${f}" "${WORK}/out/${f}")
 endforeach()
 
+# The levels: -1 and -9 (the last given holds) on two threads write the
+# same format, which x reads back; an option past them is a usage error.
+foreach(level 1 9)
+    file(REMOVE "${WORK}/l.arc")
+    run_tool(RC 0 ARGS -j 2 -5 -${level} a l.arc one.txt two.bin)
+    file(REMOVE_RECURSE "${WORK}/lout")
+    file(MAKE_DIRECTORY "${WORK}/lout")
+    run_tool(RC 0 DIR "${WORK}/lout" ARGS x ../l.arc *)
+    foreach(f one.txt two.bin)
+        expect_same_file("${WORK}/${f}" "${WORK}/lout/${f}")
+    endforeach()
+endforeach()
+run_tool(RC 2 STDERR err ARGS -0 a l.arc one.txt)
+run_tool(RC 2 STDERR err ARGS -10 a l.arc one.txt)
+
 # A member that cannot be created: with no terminal to ask at, it is skipped
 # with a word, whatever standard input holds.
 file(REMOVE "${WORK}/out/three.txt")
