@@ -12,6 +12,8 @@
 
 namespace velkor {
 
+using namespace detail;
+
 namespace {
 
 // crc_table[0] is the byte-wise table; crc_table[k] advances a byte through

@@ -17,7 +17,7 @@
 #include "platform/temp_file.h"
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -559,4 +559,4 @@ void arc_session::extract(bool to_file) {
     if (written && out.crc() != header_.file_crc) arc_raise("CRC hiba!"_w1250);
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -18,7 +18,7 @@
 #include "archive/temp_archive.h"
 #include "platform/file.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class compressor;
 class member_pipeline;
@@ -112,4 +112,4 @@ private:
     std::unique_ptr<member_pipeline> pipeline_;  // last, so it stops first
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

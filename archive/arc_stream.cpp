@@ -6,7 +6,7 @@
 
 #include "platform/file_constants.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -204,4 +204,4 @@ bool arc_stream::close() {
     return flushed && closed && !failed_;
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -8,7 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -46,4 +46,4 @@ void archive_lock::take(const std::string& archive_path, const char* shown, arc_
     }
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -9,7 +9,7 @@
 #include "platform/temp_file.h"
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -125,4 +125,4 @@ void temp_archive::discard() {
     path_.clear();
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -8,7 +8,7 @@
 
 #include "archive/arc_stream.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class temp_archive {
 public:
@@ -44,4 +44,4 @@ private:
     std::string path_;
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail
