@@ -315,7 +315,7 @@ void assign_codes(int n, std::uint8_t* len, std::uint16_t* code) {
             if (v == static_cast<std::uint16_t>(bits < 16 ? 1u << bits : 0u)) break;
         }
         if (bits <= arc_max_code) return;
-        if (pass == 3) arc_raise("Belső hiba."_w1250);
+        if (pass == 3) arc_raise_general("Belső hiba."_w1250);
         if (pass == 2) {
             // The adjustment left space over: the tree's lengths are limited
             // the other way. Every code the adjustment completes stays as it
@@ -370,7 +370,7 @@ void block_encoder::start(byte_sink& out) {
             sym_buf_.reset(new (std::nothrow) unsigned char[size]);
             if (sym_buf_) break;
             size = size / 10 * 9;
-            if (size < 1000) arc_raise("Kevés a memória."_w1250);
+            if (size < 1000) arc_raise_general("Kevés a memória."_w1250);
         }
         sym_buf_size_ = static_cast<std::uint16_t>(size);
     }

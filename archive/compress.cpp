@@ -397,7 +397,7 @@ compressor::compressor(int level, segment_pool* pool)
     : level_(level), pool_(pool && pool->running() ? pool : nullptr) {
     if (level_ == 0) trie_.reset(new (std::nothrow) match_trie());
     else if (!pool_) coder_.reset(new (std::nothrow) segment_coder());
-    if (!trie_ && !coder_ && !pool_) arc_raise("Kevés a memória."_w1250);
+    if (!trie_ && !coder_ && !pool_) arc_raise_general("Kevés a memória."_w1250);
 }
 
 compressor::~compressor() = default;
@@ -408,7 +408,7 @@ compression compressor::compress_member(member_input& input, byte_sink& out, arc
     // same on every run and the output depends on the input alone.
     std::unique_ptr<unsigned char, decltype(&std::free)> text(
         static_cast<unsigned char*>(std::calloc(window_size, 1)), &std::free);
-    if (!text) arc_raise("Kevés a memória."_w1250);
+    if (!text) arc_raise_general("Kevés a memória."_w1250);
     trie_->init();
     encoder_.start(out, input);
 

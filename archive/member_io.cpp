@@ -5,6 +5,7 @@
 
 #include "archive/arc_format.h"
 #include "archive/arc_stream.h"
+#include "platform/file_ops.h"
 #include "platform/temp_file.h"
 #include "platform/w1250.h"
 
@@ -13,7 +14,14 @@ namespace velkor::detail {
 input_file open_member_file(arc_stream& input, const char* path, const platform::file_information* archive,
                             std::uint64_t& size) {
     size = 0;
-    if (!input.open(platform::path_in_any_case(path).c_str(), arc_stream::access::read)) return input_file::not_opened;
+    const std::string found = platform::path_in_any_case(path);
+    if (platform::kind_of(found.c_str()) == platform::path_kind::other) return input_file::not_a_file;
+    if (!input.open(found.c_str(), arc_stream::access::read)) return input_file::not_opened;
+    // A device under a name that looks like none ("nul" on Windows).
+    if (input.type() != FILE_TYPE_DISK) {
+        input.close();
+        return input_file::not_a_file;
+    }
     platform::file_information info{};
     if (!input.information(info)) {
         size = input.size();
@@ -48,7 +56,10 @@ std::size_t member_input::read(unsigned char* buffer, std::size_t count) {
 void crc_writer::put(const unsigned char* bytes, std::size_t count) {
     arc_check_interrupt();
     const bool written = file_ ? file_->write(bytes, count) : std::fwrite(bytes, 1, count, stdout) == count;
-    if (!written) arc_raise("Írás hiba!"_w1250);
+    if (!written) {
+        failed_ = true;
+        arc_raise("Írás hiba!"_w1250);
+    }
     register_ = crc16_update(register_, bytes, count);
 }
 

@@ -163,7 +163,9 @@ TEST_F(ArcThreads, AFailingMemberStopsAtTheSamePoint) {
                 result = run(args, {&steps, threads});
             }
             EXPECT_EQ(result, 0) << command << threads;
-            EXPECT_EQ(errors(), std::vector<std::string>{"Tömörítő hiba!|Olvasási hiba!"_w1250}) << command << threads;
+            // The file that could not be read is named.
+            EXPECT_EQ(errors(), std::vector<std::string>{"Tömörítő hiba!|f12.txt: Olvasási hiba!"_w1250})
+                << command << threads;
             EXPECT_TRUE(read_file(file("a.arc")) == before) << command << threads;
             EXPECT_FALSE(temp_files_left(dir().path()));
             seen.push_back({"", result, steps.steps(), errors()});
@@ -195,39 +197,47 @@ TEST_F(ArcThreads, TwoArchivesAtOnceAreTheBytesOfOneAfterTheOther) {
 
 // Two commands that change one archive (here on two threads; the lock is
 // the system's, between processes as between handles): the second waits
-// until the first has put its archive in place and then adds to that one.
+// until the first has put its archive in place and then adds to that one,
+// whether it names the archive as the first does or by another name of its
+// file (a hard link, which makes the first rewrite it in place).
 TEST_F(ArcThreads, UpdatesOfOneArchiveWaitForEachOther) {
-    for (const char* second : {"a", "d"}) {
-        SCOPED_TRACE(second);
-        std::filesystem::remove(file("a.arc"));
-        ASSERT_EQ(run({"a", "a.arc", "f3.txt", "f4.bin"}), 1);
-        messages().clear();
-        held_file slow("f5.txt");
-        int first_result = 0, second_result = 0;
-        {
-            platform::scoped_file_system use(slow);
-            std::thread first([&] { first_result = run({"a", "a.arc", "f5.txt"}); });
-            slow.wait_until_held();
-            std::thread later([&] {
-                second_result = run({second, "a.arc", second[0] == 'a' ? "f6.txt" : "f3.txt"});
-                messages().say_over();
-            });
-            const bool waited = messages().wait_for("várok"_w1250);
-            slow.let_go();
-            first.join();
-            later.join();
-            EXPECT_TRUE(waited) << "the second command did not wait";
+    for (const char* name : {"a.arc", "hard.arc"}) {
+        for (const char* second : {"a", "d"}) {
+            SCOPED_TRACE(std::string(name) + ", " + second);
+            std::filesystem::remove(file("a.arc"));
+            std::filesystem::remove(file("hard.arc"));
+            ASSERT_EQ(run({"a", "a.arc", "f3.txt", "f4.bin"}), 1);
+            if (std::string(name) == "hard.arc") std::filesystem::create_hard_link(file("a.arc"), file("hard.arc"));
+            messages().clear();
+            held_file slow("f5.txt");
+            int first_result = 0, second_result = 0;
+            {
+                platform::scoped_file_system use(slow);
+                std::thread first([&] { first_result = run({"a", "a.arc", "f5.txt"}); });
+                slow.wait_until_held();
+                std::thread later([&] {
+                    second_result = run({second, name, second[0] == 'a' ? "f6.txt" : "f3.txt"});
+                    messages().say_over();
+                });
+                const bool waited = messages().wait_for("várok"_w1250);
+                slow.let_go();
+                first.join();
+                later.join();
+                EXPECT_TRUE(waited) << "the second command did not wait";
+            }
+            EXPECT_EQ(first_result, 1);
+            EXPECT_EQ(second_result, 1);
+            std::vector<std::string> names;
+            arc_list(file(name).c_str(), {}, [&](const arc_header& h) { names.emplace_back(h.name); });
+            const std::vector<std::string> expected =
+                second[0] == 'a' ? std::vector<std::string>{"f6.txt", "f5.txt", "f3.txt", "f4.bin"}
+                                 : std::vector<std::string>{"f5.txt", "f4.bin"};
+            EXPECT_EQ(names, expected);
+            EXPECT_TRUE(read_file(file("a.arc")) == read_file(file(name)));
+            const std::string waited = ": egy másik parancs dolgozik rajta, várok..."_w1250;
+            EXPECT_EQ(notices(), std::vector<std::string>{name + waited});
+            EXPECT_FALSE(temp_files_left(dir().path()));
         }
-        EXPECT_EQ(first_result, 1);
-        EXPECT_EQ(second_result, 1);
-        std::vector<std::string> names;
-        arc_list(file("a.arc").c_str(), {}, [&](const arc_header& h) { names.emplace_back(h.name); });
-        const std::vector<std::string> expected = second[0] == 'a'
-                                                      ? std::vector<std::string>{"f6.txt", "f5.txt", "f3.txt", "f4.bin"}
-                                                      : std::vector<std::string>{"f5.txt", "f4.bin"};
-        EXPECT_EQ(names, expected);
-        EXPECT_EQ(notices(), std::vector<std::string>{"a.arc: egy másik parancs dolgozik rajta, várok..."_w1250});
-        EXPECT_FALSE(temp_files_left(dir().path()));
     }
 }
 
