@@ -20,7 +20,7 @@
 #include "platform/terminal.h"
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -689,4 +689,4 @@ bool arc_session::passes_over(const std::string& name, const arc_error& error, b
     return true;
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

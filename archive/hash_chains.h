@@ -14,7 +14,7 @@
 
 #include "archive/arc_format.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class hash_chains {
 public:
@@ -115,4 +115,4 @@ private:
     std::unique_ptr<std::int32_t[]> prev_;  // by position modulo the window
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

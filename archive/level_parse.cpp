@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -376,4 +376,4 @@ void segment_parser::cheapest_path(int start, int end) {
     std::reverse(path_.begin(), path_.end());
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -17,7 +17,7 @@
 #include "archive/block_encoder.h"
 #include "archive/hash_chains.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 inline constexpr int arc_fastest_level = 1;
 inline constexpr int arc_best_level = 9;
@@ -84,4 +84,4 @@ private:
     std::uint32_t class_cost_[arc_pos_symbols];
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -20,7 +20,7 @@
 
 namespace {
 
-struct string_sink final : velkor::byte_sink {
+struct string_sink final : velkor::detail::byte_sink {
     std::string bytes;
     void put(const unsigned char* p, std::size_t n) override { bytes.append(reinterpret_cast<const char*>(p), n); }
 };
@@ -31,16 +31,16 @@ void write_file(const std::string& path, const std::string& data) {
 }
 
 struct packed {
-    velkor::compression result;
+    velkor::detail::compression result;
     std::string stream;
 };
 
-packed pack(velkor::compressor& packer, const std::string& path, std::size_t size) {
-    velkor::arc_stream in;
-    if (!in.open(path.c_str(), velkor::arc_stream::access::read)) std::abort();
-    velkor::member_input input(in);
+packed pack(velkor::detail::compressor& packer, const std::string& path, std::size_t size) {
+    velkor::detail::arc_stream in;
+    if (!in.open(path.c_str(), velkor::detail::arc_stream::access::read)) std::abort();
+    velkor::detail::member_input input(in);
     string_sink out;
-    const velkor::compression result = packer.compress_member(input, out, nullptr);
+    const velkor::detail::compression result = packer.compress_member(input, out, nullptr);
     if (in.failed() || (!result.incompressible && (input.size() != size || out.bytes.size() != result.compressed_size)))
         std::abort();
     return {result, std::move(out.bytes)};
@@ -50,6 +50,7 @@ packed pack(velkor::compressor& packer, const std::string& path, std::size_t siz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace velkor;
+    using namespace velkor::detail;
     static const std::string folder = make_scratch_folder("velkor-fuzz-levels-");
     static const std::string in_path = folder + "/in", packed_path = folder + "/packed";
     static segment_pool four(4);
