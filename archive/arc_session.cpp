@@ -267,8 +267,9 @@ void arc_session::add_named_files() {
     unsigned distinct = 0;
     for (int i = 3; i < argc_; ++i) distinct += repeated_argument(i) ? 0 : 1;
     const unsigned workers = std::min(threads_, distinct);
-    if (workers > 1) pipeline_ = std::make_unique<member_pipeline>(workers, has_identity_ ? &identity_ : nullptr, options_.level,
-                                                                   segments_.get());
+    if (workers > 1)
+        pipeline_ = std::make_unique<member_pipeline>(workers, has_identity_ ? &identity_ : nullptr, options_.level,
+                                                      segments_.get());
     if (pipeline_ && pipeline_->running()) {
         add_named_files_ahead();
     } else {

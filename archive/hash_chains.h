@@ -101,7 +101,8 @@ private:
             std::memcpy(&y, b + i, 8);
             if (x != y) {
                 const std::uint64_t d = x ^ y;
-                const int first = std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d);
+                const int first =
+                    std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d);
                 return i + first / 8;
             }
         }

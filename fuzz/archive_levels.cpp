@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "archive/arc_format.h"
@@ -59,10 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (bytes.size() <= 256 * 1024) bytes.append(reinterpret_cast<const char*>(data), size);
     write_file(in_path, bytes);
 
+    // Compressors keep their tables from one member to the next, as in a
+    // command: kept from one input to the next, they show that too.
+    static std::unique_ptr<compressor> alone[arc_best_level + 1], together[arc_best_level + 1];
     for (int level = arc_fastest_level; level <= arc_best_level; ++level) {
-        compressor alone(level), together(level, &four);
-        const packed one = pack(alone, in_path, bytes.size());
-        const packed many = pack(together, in_path, bytes.size());
+        if (!alone[level]) alone[level] = std::make_unique<compressor>(level);
+        if (!together[level]) together[level] = std::make_unique<compressor>(level, &four);
+        const packed one = pack(*alone[level], in_path, bytes.size());
+        const packed many = pack(*together[level], in_path, bytes.size());
         if (one.result.incompressible != many.result.incompressible || one.stream != many.stream) std::abort();
         if (one.result.incompressible) continue;
         if (one.stream.size() >= bytes.size()) std::abort();
