@@ -33,7 +33,10 @@
 namespace velkor {
 
 class dbf;
+namespace detail {
 class record_order;
+class whole_table_lock;
+}  // namespace detail
 
 // Decides whether a move may stop on the loaded record: nonzero accepts.
 using record_filter = int (*)(dbf& table);
@@ -300,7 +303,7 @@ public:
     std::vector<std::unique_ptr<char[]>> values;  // one text buffer per field
 
 private:
-    friend class whole_table_lock;
+    friend class detail::whole_table_lock;
 
     void build(const char* table_path);
     int open_files(int writable);
@@ -334,7 +337,7 @@ private:
     bool whole_memo(const char* number_text, std::string& text);
 
     // The parts of the whole-table operations.
-    bool sorted_records_written(const char* records, const record_order& order, const char* out_path,
+    bool sorted_records_written(const char* records, const detail::record_order& order, const char* out_path,
                                 const std::string& header_bytes);
     int make_structure_copy(char* out_name, std::size_t out_size, std::string& name);
     bool copy_live_records(dbf& copy);
@@ -343,7 +346,7 @@ private:
 
     // While the table lock is held: the table's bytes as read or written,
     // and whether header.record_count is the count on disk.
-    record_cache cache_;
+    detail::record_cache cache_;
     bool count_known_ = false;
     open_failure open_failure_ = open_failure::none;
     int read_failed_ = 0;

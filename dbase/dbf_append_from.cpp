@@ -29,7 +29,7 @@ int dbf::append_from(const char* source_path) {
     oem = 0;
     bool done = false;
     {
-        whole_table_lock lock(*this);
+        detail::whole_table_lock lock(*this);
         if (lock.held()) {
             const std::int32_t before = record_count();
             dbf source(source_path);
@@ -67,7 +67,7 @@ bool dbf::append_records_of(dbf& source) {
     std::string text;
     // Every visible record of the source, deleted ones too when SET_DELETED
     // lets them be seen: the copies start live.
-    const bool done = each_visible_record(source, [&] {
+    const bool done = detail::each_visible_record(source, [&] {
         if (!append_blank()) return false;
         for (const pair& f : pairs) {
             const char* there = source.field_text(f.there);

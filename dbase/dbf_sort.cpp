@@ -30,8 +30,8 @@ constexpr std::int64_t furthest = INT32_MAX;
 
 // The key fields that the expression names, up to the first name that is no
 // field. Empty when it names none, too many, or fields too wide together.
-std::vector<record_order::key_field> key_fields_of(const dbf& table, const char* expression) {
-    std::vector<record_order::key_field> key;
+std::vector<detail::record_order::key_field> key_fields_of(const dbf& table, const char* expression) {
+    std::vector<detail::record_order::key_field> key;
     int width = 0;
     for (const char* name = expression;;) {
         const char* end = std::strchr(name, '+');
@@ -57,10 +57,10 @@ int dbf::sort(const char* expression, const char* out_path) {
     const std::int32_t listed = record_count();
     if (listed == 0) return 1;
     if (listed < 0) return 0;
-    const std::vector<record_order::key_field> key = key_fields_of(*this, expression);
+    const std::vector<detail::record_order::key_field> key = key_fields_of(*this, expression);
     if (key.empty()) return 0;
 
-    whole_table_lock lock(*this);
+    detail::whole_table_lock lock(*this);
     if (!lock.held()) return 0;
     const std::int32_t count = record_count();  // others may have appended before the lock
     if (count == 0) return 1;
@@ -88,12 +88,12 @@ int dbf::sort(const char* expression, const char* out_path) {
 
     const bool folded = std::strcmp(setting_value(SET_HUN_CMP), "1") == 0;
     const unsigned char* fold = !folded ? nullptr : oem ? oem_fold_table() : ansi_fold_table;
-    record_order order(records.get(), static_cast<std::uint32_t>(count), length, key, fold);
+    detail::record_order order(records.get(), static_cast<std::uint32_t>(count), length, key, fold);
     if (!order.sort()) return 0;
     return sorted_records_written(records.get(), order, out_path, header_bytes) ? 1 : 0;
 }
 
-bool dbf::sorted_records_written(const char* records, const record_order& order, const char* out_path,
+bool dbf::sorted_records_written(const char* records, const detail::record_order& order, const char* out_path,
                                  const std::string& header_bytes) {
     const auto length = static_cast<std::size_t>(header.record_length);
     const std::size_t per_chunk = std::max<std::size_t>(1, write_chunk / length);
@@ -108,7 +108,7 @@ bool dbf::sorted_records_written(const char* records, const record_order& order,
     };
 
     if (out_path) {
-        output_file out(*this, out_path);
+        detail::output_file out(*this, out_path);
         if (!out.opened()) return false;
         out.write(header_bytes);
         for (std::uint32_t from = 0; from < order.size();) {

@@ -69,7 +69,7 @@ dbf::dbf(int number) {
 
 void dbf::build(const char* table_path) {
     path = table_path;
-    memo_path = memo_path_of(path);
+    memo_path = detail::memo_path_of(path);
     table_file = std::make_unique<files>(path.c_str(), line_size);
     memo_file = std::make_unique<files>(memo_path.c_str(), line_size);
     memo_text = std::make_unique<char[]>(1);
@@ -109,7 +109,7 @@ int dbf::open(int writable) {
         open_failure_ = open_failure::none;
     header = decode_header(bytes);
     if (open_failure_ == open_failure::none && header.version == version_memo) {
-        memo_path = existing_in_any_case(memo_path);
+        memo_path = detail::existing_in_any_case(memo_path);
         memo_file->attach(memo_path.c_str());
         if (!memo_file->open(access, share, OPEN_ALWAYS, open_flags)) open_failure_ = open_failure::memo_file;
     }
@@ -231,7 +231,7 @@ int dbf::create(const field_def* fields, int count) {
     if (memo) {
         // A memo file of another letter case is the one Windows would
         // replace.
-        files memo_out(existing_in_any_case(memo_path).c_str(), line_size);
+        files memo_out(detail::existing_in_any_case(memo_path).c_str(), line_size);
         unsigned char block[block_size] = {};
         put_u32(block, 1);
         block[memo_version_offset] = memo_version;

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-namespace velkor {
+namespace velkor::detail {
 
 void append_html_text(std::string& out, std::string_view ansi);
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -4,7 +4,7 @@
 
 #include "platform/file_ops.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -75,4 +75,4 @@ bool output_file::finish() {
     return !failed_;
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -13,7 +13,7 @@
 #include "dbase/dbf.h"
 #include "fileio/files.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class output_file {
 public:
@@ -41,4 +41,4 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

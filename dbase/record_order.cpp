@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -100,4 +100,4 @@ bool record_order::sort_entries(std::vector<entry<Words>>& entries) {
 
 bool record_order::sort() { return wide_ ? sort_entries(wide_entries_) : sort_entries(narrow_entries_); }
 
-}  // namespace velkor
+}  // namespace velkor::detail

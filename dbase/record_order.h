@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace velkor {
+namespace velkor::detail {
 
 class record_order {
 public:
@@ -62,4 +62,4 @@ private:
     std::vector<entry<1>> narrow_entries_;
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

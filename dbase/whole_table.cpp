@@ -1,6 +1,6 @@
 #include "dbase/whole_table.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 whole_table_lock::whole_table_lock(dbf& table)
     : table_(table),
@@ -24,4 +24,4 @@ whole_table_lock::~whole_table_lock() {
     table_.unlock();
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -7,7 +7,7 @@
 
 #include "dbase/dbf.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class whole_table_lock {
 public:
@@ -42,4 +42,4 @@ bool each_visible_record(dbf& table, Visit visit) {
     return !table.read_failed();
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

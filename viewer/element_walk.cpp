@@ -68,7 +68,7 @@ NodeHandle element_walk::run(std::size_t begin, std::size_t end, NodeHandle pare
 void element_walk::reached(std::size_t pos) {
     constexpr std::size_t discard_step = std::size_t{16} << 20;
     if (discardable_ == nullptr || pos < discarded_ + discard_step) return;
-    platform::discard_memory(discardable_ + discarded_, pos - discarded_);
+    platform::detail::discard_memory(discardable_ + discarded_, pos - discarded_);
     discarded_ = pos;
 }
 

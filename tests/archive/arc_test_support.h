@@ -110,8 +110,8 @@ std::uint16_t crc16_of(const std::string& bytes);
 // saving), so that archives made at different times hold the same bytes.
 const std::tm& fixed_stamp();
 
-// Whether any temporary archive (*.tmp) or archive lock (*.lck) lies in the
-// folder.
+// Whether any temporary file (*.tmp), archive lock (*.lck) or backup of an
+// archive rewritten in place (*.bak) lies in the folder.
 bool temp_files_left(const std::filesystem::path& dir);
 
 // Deterministic test inputs.

@@ -22,6 +22,11 @@ file_handle faulty_file_system::open(const char* path, std::uint32_t access, std
     return below_.open(path, access, share, disposition, flags);
 }
 
+file_handle faulty_file_system::open_for_reading(const char* path, std::uint32_t share, std::uint32_t flags) {
+    if (strikes(opens)) return nullptr;
+    return below_.open_for_reading(path, share, flags);
+}
+
 bool faulty_file_system::read(file_handle file, void* buffer, std::uint32_t count, std::uint32_t* done) {
     *done = 0;
     if (strikes(reads)) return false;
@@ -52,6 +57,11 @@ bool faulty_file_system::close(file_handle file) {
 std::uint32_t faulty_file_system::seek(file_handle file, std::int32_t distance, std::uint32_t method) {
     if (strikes(seeks)) return INVALID_SET_FILE_POINTER;
     return below_.seek(file, distance, method);
+}
+
+bool faulty_file_system::flush(file_handle file) {
+    if (strikes(flushes)) return false;
+    return below_.flush(file);
 }
 
 bool faulty_file_system::lock(file_handle file, std::uint64_t offset, std::uint64_t length) {

@@ -193,7 +193,7 @@ int command::copy(bool pack) {
         table,
         [&] { return pack ? table.pack_copy(name.data(), name.size()) : table.copy_structure(name.data(), name.size()); },
         [&] {
-            const std::string memo = existing_in_any_case(memo_path_of(name.data()));
+            const std::string memo = detail::existing_in_any_case(detail::memo_path_of(name.data()));
             if (name[0] && table.has_memo() && path_exists(memo.c_str()))
                 return platform::ansi_to_utf8(memo) + " exists, the memo file of another copy: no copy was made";
             return std::string("no copy could be made");
