@@ -12,6 +12,8 @@
 
 namespace velkor {
 
+using namespace detail;
+
 namespace {
 
 // Runs the session to its end; on an archiver error the session is gone

@@ -13,6 +13,8 @@
 
 namespace velkor {
 
+using namespace detail;
+
 namespace {
 
 // crc_table[0] is the byte-wise table; crc_table[k] advances a byte through

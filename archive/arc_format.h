@@ -13,7 +13,9 @@
 
 namespace velkor {
 
+namespace detail {
 class arc_stream;
+}  // namespace detail
 
 inline constexpr int arc_window = 4096;         // bytes of history a match reaches
 inline constexpr int arc_max_match = 256;
@@ -76,10 +78,10 @@ std::uint16_t crc16_update(std::uint16_t crc, const unsigned char* bytes, std::s
 // 1 with the next member's header in `header` and the archive at its first
 // data byte, 0 at the end mark. A bad or truncated header raises
 // "Hibás fejléc!".
-int arc_read_header(arc_stream& archive, arc_header& header);
+int arc_read_header(detail::arc_stream& archive, arc_header& header);
 // Writes the header (size, body, check, empty extension list); a short write
 // raises "Írás hiba!".
-void arc_write_header(arc_stream& new_archive, const arc_header& header);
+void arc_write_header(detail::arc_stream& new_archive, const arc_header& header);
 // Puts method, sizes and file CRC into the body and stamps it with the local
 // time (or the time a test set, archive/testing.h).
 void arc_stamp_header(arc_header& header);
@@ -92,10 +94,10 @@ struct arc_time {
 arc_time arc_member_time(const arc_header& header);
 
 // Moves the archive's read position past the member's data.
-void arc_skip_data(arc_stream& archive, const arc_header& header);
+void arc_skip_data(detail::arc_stream& archive, const arc_header& header);
 // Writes the header to the new archive and copies the member's data (an
 // interrupt is looked for between chunks).
-void arc_copy_member(arc_stream& archive, arc_stream& new_archive, const arc_header& header);
+void arc_copy_member(detail::arc_stream& archive, detail::arc_stream& new_archive, const arc_header& header);
 
 inline unsigned get16(const unsigned char* p) { return p[0] | p[1] << 8; }
 inline std::uint32_t get32(const unsigned char* p) {

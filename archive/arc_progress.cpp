@@ -12,6 +12,8 @@
 
 namespace velkor {
 
+using namespace detail;
+
 namespace {
 
 constexpr std::uint64_t step_bytes = 4096;

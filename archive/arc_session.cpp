@@ -20,7 +20,7 @@
 #include "platform/terminal.h"
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -267,8 +267,9 @@ void arc_session::add_named_files() {
     unsigned distinct = 0;
     for (int i = 3; i < argc_; ++i) distinct += repeated_argument(i) ? 0 : 1;
     const unsigned workers = std::min(threads_, distinct);
-    if (workers > 1) pipeline_ = std::make_unique<member_pipeline>(workers, has_identity_ ? &identity_ : nullptr, options_.level,
-                                                                   segments_.get());
+    if (workers > 1)
+        pipeline_ = std::make_unique<member_pipeline>(workers, has_identity_ ? &identity_ : nullptr, options_.level,
+                                                      segments_.get());
     if (pipeline_ && pipeline_->running()) {
         add_named_files_ahead();
     } else {
@@ -688,4 +689,4 @@ bool arc_session::passes_over(const std::string& name, const arc_error& error, b
     return true;
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

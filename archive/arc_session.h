@@ -19,7 +19,7 @@
 #include "archive/temp_beside.h"
 #include "platform/file.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class compressor;
 class member_pipeline;
@@ -118,4 +118,4 @@ private:
     std::unique_ptr<member_pipeline> pipeline_;  // last, so it stops first
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -6,7 +6,7 @@
 
 #include "platform/file_constants.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -211,4 +211,4 @@ bool arc_stream::close() {
     return flushed && closed && !failed_;
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

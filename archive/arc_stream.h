@@ -15,7 +15,7 @@
 
 #include "platform/file.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class arc_stream {
 public:
@@ -90,4 +90,4 @@ private:
     std::uint32_t file_pos_ = 0;  // the file's own position (after the buffered bytes read)
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

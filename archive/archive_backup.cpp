@@ -6,7 +6,7 @@
 #include "platform/file_ops.h"
 #include "platform/temp_file.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -60,4 +60,4 @@ bool archive_backup::restore_leftover(const std::string& archive_path, const pla
     return true;
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

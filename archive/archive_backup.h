@@ -11,7 +11,7 @@
 
 #include "platform/file.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 // The backup's path for the archive at `archive_path` whose file is `file`.
 std::string archive_backup_path(const std::string& archive_path, const platform::file_information& file);
@@ -45,4 +45,4 @@ private:
     std::string archive_, path_;
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -8,7 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -58,4 +58,4 @@ void archive_lock::release() {
     name_lock_.release();
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

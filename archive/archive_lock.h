@@ -22,6 +22,8 @@ namespace velkor {
 
 class arc_messages;
 
+namespace detail {
+
 class archive_lock {
 public:
     // Takes the lock of the archive at `archive_path` (where the archive
@@ -44,4 +46,5 @@ private:
 // The lock file's path for an archive.
 std::string archive_lock_path(const std::string& archive_path);
 
+}  // namespace detail
 }  // namespace velkor

@@ -9,7 +9,7 @@
 #include "archive/member_io.h"
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -425,4 +425,4 @@ void block_encoder::finish() {
     out_flush();
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

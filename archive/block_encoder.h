@@ -14,7 +14,7 @@
 
 #include "archive/arc_format.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class byte_sink;
 class member_input;
@@ -112,4 +112,4 @@ private:
 // "Belső hiba." only for lengths that describe no complete code.
 void assign_codes(int n, std::uint8_t* len, std::uint16_t* code);
 
-}  // namespace velkor
+}  // namespace velkor::detail

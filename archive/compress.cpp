@@ -29,7 +29,7 @@
 #include "archive/segment_pool.h"
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -417,4 +417,4 @@ compression compressor::compress_member(member_input& input, byte_sink& out, arc
     return {encoder_.incompressible(), encoder_.compressed_size()};
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -16,6 +16,9 @@
 namespace velkor {
 
 class arc_progress;
+
+namespace detail {
+
 class byte_sink;
 class member_input;
 class segment_coder;
@@ -53,4 +56,5 @@ private:
     std::unique_ptr<segment_coder> coder_;  // levels 1 to 9, without a pool
 };
 
+}  // namespace detail
 }  // namespace velkor

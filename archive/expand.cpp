@@ -20,7 +20,7 @@
 #include "archive/member_io.h"
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -339,4 +339,4 @@ void expand_member(arc_stream& archive, const arc_header& header, byte_sink& out
     if (rest > 0 && !archive.skip(rest)) arc_raise("Olvasási hiba!"_w1250);
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -14,7 +14,7 @@
 
 #include "archive/arc_format.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class hash_chains {
 public:
@@ -101,7 +101,8 @@ private:
             std::memcpy(&y, b + i, 8);
             if (x != y) {
                 const std::uint64_t d = x ^ y;
-                const int first = std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d);
+                const int first =
+                    std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d);
                 return i + first / 8;
             }
         }
@@ -114,4 +115,4 @@ private:
     std::unique_ptr<std::int32_t[]> prev_;  // by position modulo the window
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

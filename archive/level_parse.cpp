@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -19,6 +19,9 @@ constexpr std::uint32_t unused_main_bits = 16;
 constexpr std::uint32_t unused_pos_bits = 7;
 
 inline int length_symbol(int length) { return length + 256 - arc_min_match; }
+
+// The bits after position symbol b, in sixteenths.
+inline std::uint32_t extra_bits(int b) { return 16 * static_cast<std::uint32_t>(b >= 2 ? b - 1 : 0); }
 
 
 }  // namespace
@@ -302,33 +305,32 @@ void segment_parser::price(const symbol_counts& counts) {
     };
     for (int c = 0; c < arc_main_symbols; ++c)
         main_cost_[c] = sixteenths(counts[static_cast<std::size_t>(c)], main_total, unused_main_bits);
-    std::uint32_t class_cost[arc_pos_symbols];
     for (int b = 0; b < arc_pos_symbols; ++b)
-        class_cost[b] = sixteenths(counts[static_cast<std::size_t>(arc_main_symbols + b)], pos_total, unused_pos_bits) +
-                        16 * static_cast<std::uint32_t>(b >= 2 ? b - 1 : 0);
-    for (int d = 0; d < arc_window; ++d) pos_cost_[d] = class_cost[std::bit_width(static_cast<unsigned>(d))];
+        class_cost_[b] = sixteenths(counts[static_cast<std::size_t>(arc_main_symbols + b)], pos_total, unused_pos_bits) +
+                         extra_bits(b);
 }
 
 // Bits of every symbol under the code lengths that the block encoder gives
 // the counts: the bits the block will take, once its path keeps to them.
 void segment_parser::price_codes(const symbol_counts& counts, block_encoder& out) {
     std::uint16_t main_freq[2 * arc_main_symbols - 1], pos_freq[2 * arc_pos_symbols - 1];
-    for (int c = 0; c < arc_main_symbols; ++c) main_freq[c] = static_cast<std::uint16_t>(counts[static_cast<std::size_t>(c)]);
-    for (int c = 0; c < arc_pos_symbols; ++c)
-        pos_freq[c] = static_cast<std::uint16_t>(counts[static_cast<std::size_t>(arc_main_symbols + c)]);
+    for (int c = 0; c < arc_main_symbols + arc_pos_symbols; ++c) {
+        const auto n = static_cast<std::uint16_t>(counts[static_cast<std::size_t>(c)]);
+        if (c < arc_main_symbols) main_freq[c] = n;
+        else pos_freq[c - arc_main_symbols] = n;
+    }
     std::uint8_t main_len[arc_main_symbols], pos_len[arc_len_symbols];
     std::uint16_t code[arc_main_symbols];
     if (out.build_tree(arc_main_symbols, main_freq, main_len) >= arc_main_symbols)
         assign_codes(arc_main_symbols, main_len, code);
     if (out.build_tree(arc_pos_symbols, pos_freq, pos_len) >= arc_pos_symbols)
         assign_codes(arc_pos_symbols, pos_len, code);
-    for (int c = 0; c < arc_main_symbols; ++c)
-        main_cost_[c] = 16 * (counts[static_cast<std::size_t>(c)] != 0 ? main_len[c] : unused_main_bits);
-    std::uint32_t class_cost[arc_pos_symbols];
+    const auto bits = [&](int c, std::uint32_t length, std::uint32_t unused) {
+        return 16 * (counts[static_cast<std::size_t>(c)] != 0 ? length : unused);
+    };
+    for (int c = 0; c < arc_main_symbols; ++c) main_cost_[c] = bits(c, main_len[c], unused_main_bits);
     for (int b = 0; b < arc_pos_symbols; ++b)
-        class_cost[b] = 16 * ((counts[static_cast<std::size_t>(arc_main_symbols + b)] != 0 ? pos_len[b] : unused_pos_bits) +
-                              static_cast<std::uint32_t>(b >= 2 ? b - 1 : 0));
-    for (int d = 0; d < arc_window; ++d) pos_cost_[d] = class_cost[std::bit_width(static_cast<unsigned>(d))];
+        class_cost_[b] = bits(arc_main_symbols + b, pos_len[b], unused_pos_bits) + extra_bits(b);
 }
 
 // The cheapest way from start to end through literals and the matches
@@ -354,7 +356,7 @@ void segment_parser::cheapest_path(int start, int end) {
         std::uint32_t cheapest = std::numeric_limits<std::uint32_t>::max();
         for (std::uint32_t k = first_[from + i]; k < first_[from + i + 1]; ++k) {
             const match m = matches_[k];
-            const std::uint32_t position = pos_cost_[m.distance - 1];
+            const std::uint32_t position = class_cost_[std::bit_width(static_cast<unsigned>(m.distance - 1))];
             const std::uint32_t at = base + position;
             const std::size_t longest = std::min<std::size_t>(m.length, room);
             const std::size_t shortest = position < cheapest ? arc_min_match : covered + 1;
@@ -374,4 +376,4 @@ void segment_parser::cheapest_path(int start, int end) {
     std::reverse(path_.begin(), path_.end());
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

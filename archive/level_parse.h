@@ -17,7 +17,7 @@
 #include "archive/block_encoder.h"
 #include "archive/hash_chains.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 inline constexpr int arc_fastest_level = 1;
 inline constexpr int arc_best_level = 9;
@@ -78,10 +78,10 @@ private:
     std::vector<match> path_;
     symbol_counts counts_{};
     std::vector<symbol_counts> unit_counts_;
-    // The price of each symbol in sixteenths of a bit; of each distance - 1
-    // with its extra bits.
+    // The price of each symbol in sixteenths of a bit; of each position
+    // symbol with its extra bits.
     std::uint32_t main_cost_[arc_main_symbols];
-    std::uint32_t pos_cost_[arc_window];
+    std::uint32_t class_cost_[arc_pos_symbols];
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

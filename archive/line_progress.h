@@ -10,7 +10,7 @@
 
 #include "archive/arc_progress.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class line_progress final : public arc_progress {
 public:
@@ -53,4 +53,4 @@ private:
     std::size_t drawn_length_ = 0;  // characters of the line drawn last
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

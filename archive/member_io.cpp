@@ -9,7 +9,7 @@
 #include "platform/temp_file.h"
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 input_file open_member_file(arc_stream& input, const char* path, const platform::file_information* archive,
                             std::uint64_t& size) {
@@ -85,4 +85,4 @@ void output_buffer::flush() {
     length_ = 0;
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -8,7 +8,7 @@
 
 #include "platform/file.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class arc_stream;
 
@@ -102,4 +102,4 @@ private:
     std::size_t length_ = 0;
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

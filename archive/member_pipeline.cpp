@@ -11,7 +11,7 @@
 #include "platform/dir_search.h"
 #include "platform/temp_file.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -343,4 +343,4 @@ void member_pipeline::pop_front(std::unique_lock<std::mutex>& lock) {
     work_ready_.notify_all();
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

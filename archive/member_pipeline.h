@@ -47,6 +47,9 @@
 namespace velkor {
 
 class arc_progress;
+
+namespace detail {
+
 class byte_sink;
 class segment_pool;
 
@@ -129,4 +132,5 @@ private:
     std::vector<std::thread> workers_;
 };
 
+}  // namespace detail
 }  // namespace velkor

@@ -9,7 +9,7 @@
 #include "archive/member_io.h"
 #include "archive/segment_pool.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -129,4 +129,4 @@ compression compress_in_segments(int level, segment_pool* pool, segment_coder* o
     return {coded == 0, static_cast<std::uint32_t>(stream.size())};
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -8,7 +8,7 @@
 
 #include "archive/compress.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class segment_coder;
 class segment_pool;
@@ -19,4 +19,4 @@ class segment_pool;
 compression compress_in_segments(int level, segment_pool* pool, segment_coder* own, member_input& input,
                                  byte_sink& out, arc_progress* progress);
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -5,7 +5,7 @@
 
 #include "archive/member_io.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::size_t segment_pool::member::room() const {
     return std::max<std::size_t>(2, all / std::max<std::size_t>(1, pool_.members_));
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

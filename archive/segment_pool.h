@@ -21,7 +21,7 @@
 #include "archive/block_encoder.h"
 #include "archive/level_parse.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 // One segment: its text in, its coded bytes out.
 struct segment_job {
@@ -90,4 +90,4 @@ private:
     std::vector<std::thread> threads_;
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -5,7 +5,7 @@
 #include "platform/temp_file.h"
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 void temp_archive::create(const char* archive_path) {
     if (!file_.create(archive_path)) arc_raise("Nem tudom megnyitni az ideiglenes fájlt."_w1250);
@@ -34,4 +34,4 @@ void temp_archive::replace_in_place(const char* archive_path, const platform::fi
     file_.discard();
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

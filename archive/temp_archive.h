@@ -8,7 +8,7 @@
 #include "archive/temp_beside.h"
 #include "platform/file.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class temp_archive {
 public:
@@ -39,4 +39,4 @@ private:
     temp_beside file_;
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -7,7 +7,7 @@
 
 #include "platform/temp_file.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -95,4 +95,4 @@ bool copy_file_bytes(const char* from, const char* to, bool durable) {
     return durable ? out.close_durably() : out.close();
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -9,7 +9,7 @@
 
 #include "archive/arc_stream.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class temp_beside {
 public:
@@ -43,4 +43,4 @@ private:
 // returns (platform::file_flush). False when any of it fails.
 bool copy_file_bytes(const char* from, const char* to, bool durable);
 
-}  // namespace velkor
+}  // namespace velkor::detail

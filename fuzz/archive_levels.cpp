@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "archive/arc_format.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-struct string_sink final : velkor::byte_sink {
+struct string_sink final : velkor::detail::byte_sink {
     std::string bytes;
     void put(const unsigned char* p, std::size_t n) override { bytes.append(reinterpret_cast<const char*>(p), n); }
 };
@@ -30,16 +31,16 @@ void write_file(const std::string& path, const std::string& data) {
 }
 
 struct packed {
-    velkor::compression result;
+    velkor::detail::compression result;
     std::string stream;
 };
 
-packed pack(velkor::compressor& packer, const std::string& path, std::size_t size) {
-    velkor::arc_stream in;
-    if (!in.open(path.c_str(), velkor::arc_stream::access::read)) std::abort();
-    velkor::member_input input(in);
+packed pack(velkor::detail::compressor& packer, const std::string& path, std::size_t size) {
+    velkor::detail::arc_stream in;
+    if (!in.open(path.c_str(), velkor::detail::arc_stream::access::read)) std::abort();
+    velkor::detail::member_input input(in);
     string_sink out;
-    const velkor::compression result = packer.compress_member(input, out, nullptr);
+    const velkor::detail::compression result = packer.compress_member(input, out, nullptr);
     if (in.failed() || (!result.incompressible && (input.size() != size || out.bytes.size() != result.compressed_size)))
         std::abort();
     return {result, std::move(out.bytes)};
@@ -49,6 +50,7 @@ packed pack(velkor::compressor& packer, const std::string& path, std::size_t siz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace velkor;
+    using namespace velkor::detail;
     static const std::string folder = make_scratch_folder("velkor-fuzz-levels-");
     static const std::string in_path = folder + "/in", packed_path = folder + "/packed";
     static segment_pool four(4);
@@ -58,10 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (bytes.size() <= 256 * 1024) bytes.append(reinterpret_cast<const char*>(data), size);
     write_file(in_path, bytes);
 
+    // Compressors keep their tables from one member to the next, as in a
+    // command: kept from one input to the next, they show that too.
+    static std::unique_ptr<compressor> alone[arc_best_level + 1], together[arc_best_level + 1];
     for (int level = arc_fastest_level; level <= arc_best_level; ++level) {
-        compressor alone(level), together(level, &four);
-        const packed one = pack(alone, in_path, bytes.size());
-        const packed many = pack(together, in_path, bytes.size());
+        if (!alone[level]) alone[level] = std::make_unique<compressor>(level);
+        if (!together[level]) together[level] = std::make_unique<compressor>(level, &four);
+        const packed one = pack(*alone[level], in_path, bytes.size());
+        const packed many = pack(*together[level], in_path, bytes.size());
         if (one.result.incompressible != many.result.incompressible || one.stream != many.stream) std::abort();
         if (one.result.incompressible) continue;
         if (one.stream.size() >= bytes.size()) std::abort();

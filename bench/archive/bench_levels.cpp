@@ -179,7 +179,8 @@ void compare(const char* title, const fs::path& folder, const std::vector<std::s
 
     std::uintmax_t bytes = 0;
     for (const std::string& name : arc_inputs) bytes += fs::file_size(folder / name);
-    const command& gzip6 = *std::find_if(commands.begin(), commands.end(), [](const command& c) { return c.label == "gzip -6"; });
+    const command& gzip6 =
+        *std::find_if(commands.begin(), commands.end(), [](const command& c) { return c.label == "gzip -6"; });
     const double gzip6_seconds = median(gzip6.seconds);
     std::printf("\n%s: %.1f MB; median of %d, interleaved whole processes\n\n", title, bytes / 1e6, runs);
     std::printf("%-28s %9s %9s %10s %11s %10s %11s\n", "", "seconds", "MB/s", "x gzip -6", "size", "/ gzip -6",

@@ -21,6 +21,9 @@
 
 namespace velkor::test {
 
+// The archiver's internals under test.
+using namespace velkor::detail;
+
 // What a command told its user: notices as they came, "!" before those that
 // leave something out, and the names it asked for, answered from a list
 // (none left: the member is skipped). Usable from any thread.

@@ -145,33 +145,38 @@ TEST_F(ArcThreads, AnyNumberOfThreadsWritesWhatOneWrites) {
 
 TEST_F(ArcThreads, AFailingMemberStopsAtTheSamePoint) {
     // The read of f12.txt fails: the members before it were compressed and
-    // shown, then the error; the old archive stays.
-    for (const char* command : {"a", "r"}) {
-        std::vector<outcome> seen;
-        for (unsigned threads : {1u, 4u}) {
-            ASSERT_EQ(add_then_replace(1, "a.arc").result, 1);
-            const std::string before = read_file(file("a.arc"));
-            std::vector<std::string> args{command, "a.arc"};
-            if (command[0] == 'a') args.insert(args.end(), names_.begin(), names_.end());
-            else args.push_back("*");
-            step_count steps;
-            errors_clear();
-            unreadable_file faults("f12.txt");
-            int result;
-            {
-                platform::scoped_file_system use(faults);
-                result = run(args, {&steps, threads});
+    // shown, then the error; the old archive stays. At a level too, whose
+    // members go through the segments' threads.
+    for (const int level : {0, 9}) {
+        for (const char* command : {"a", "r"}) {
+            std::vector<outcome> seen;
+            for (unsigned threads : {1u, 4u}) {
+                ASSERT_EQ(add_then_replace(1, "a.arc").result, 1);
+                const std::string before = read_file(file("a.arc"));
+                std::vector<std::string> args{command, "a.arc"};
+                if (command[0] == 'a') args.insert(args.end(), names_.begin(), names_.end());
+                else args.push_back("*");
+                step_count steps;
+                errors_clear();
+                unreadable_file faults("f12.txt");
+                arc_options options{&steps, threads};
+                options.level = level;
+                int result;
+                {
+                    platform::scoped_file_system use(faults);
+                    result = run(args, options);
+                }
+                EXPECT_EQ(result, 0) << command << threads << level;
+                // The file that could not be read is named.
+                EXPECT_EQ(errors(), std::vector<std::string>{"Tömörítő hiba!|f12.txt: Olvasási hiba!"_w1250})
+                    << command << threads << level;
+                EXPECT_TRUE(read_file(file("a.arc")) == before) << command << threads << level;
+                EXPECT_FALSE(temp_files_left(dir().path()));
+                seen.push_back({"", result, steps.steps(), errors()});
             }
-            EXPECT_EQ(result, 0) << command << threads;
-            // The file that could not be read is named.
-            EXPECT_EQ(errors(), std::vector<std::string>{"Tömörítő hiba!|f12.txt: Olvasási hiba!"_w1250})
-                << command << threads;
-            EXPECT_TRUE(read_file(file("a.arc")) == before) << command << threads;
-            EXPECT_FALSE(temp_files_left(dir().path()));
-            seen.push_back({"", result, steps.steps(), errors()});
+            EXPECT_GT(seen[0].steps, 0) << command << level;
+            EXPECT_EQ(seen[1], seen[0]) << command << level;
         }
-        EXPECT_GT(seen[0].steps, 0) << command;
-        EXPECT_EQ(seen[1], seen[0]) << command;
     }
 }
 

@@ -11,6 +11,7 @@
 namespace velkor::test {
 namespace {
 
+using detail::line_progress;
 using namespace std::chrono_literals;
 
 struct drawn_progress {
