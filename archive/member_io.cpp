@@ -15,7 +15,9 @@ input_file open_member_file(arc_stream& input, const char* path, const platform:
                             std::uint64_t& size) {
     size = 0;
     const std::string found = platform::path_in_any_case(path);
-    if (platform::kind_of(found.c_str()) == platform::path_kind::other) return input_file::not_a_file;
+    // What a link leads to is what would be opened.
+    if (platform::kind_of(platform::final_path(found.c_str()).c_str()) == platform::path_kind::other)
+        return input_file::not_a_file;
     if (!input.open(found.c_str(), arc_stream::access::read)) return input_file::not_opened;
     // A device under a name that looks like none ("nul" on Windows).
     if (input.type() != FILE_TYPE_DISK) {

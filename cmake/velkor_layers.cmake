@@ -107,19 +107,26 @@ function(velkor_layer folder)
     set(velkor_layer_top ${target} PARENT_SCOPE)
 endfunction()
 
+# velkor_layer_objects(VAR LAYER...): the objects of the layers that have
+# sources (a layer of headers alone has none).
+function(velkor_layer_objects var)
+    set(objects)
+    foreach(layer ${ARGN})
+        get_target_property(kind ${layer} TYPE)
+        if(kind STREQUAL "OBJECT_LIBRARY")
+            list(APPEND objects $<TARGET_OBJECTS:${layer}>)
+        endif()
+    endforeach()
+    set(${var} ${objects} PARENT_SCOPE)
+endfunction()
+
 # velkor_layer_link_check(LAYER LOWER...): a program of LAYER's objects and
 # those of the layers below it alone, with an empty main: it fails to link
 # when the layer uses a name that only a higher layer (or nothing) defines.
 # velkor_layer_system_libraries (set before the layers are made) names what
 # the layers may use of the system.
 function(velkor_layer_link_check layer)
-    set(objects $<TARGET_OBJECTS:${layer}>)
-    foreach(lower ${ARGN})
-        get_target_property(kind ${lower} TYPE)
-        if(kind STREQUAL "OBJECT_LIBRARY")
-            list(APPEND objects $<TARGET_OBJECTS:${lower}>)
-        endif()
-    endforeach()
+    velkor_layer_objects(objects ${layer} ${ARGN})
     set(main ${CMAKE_BINARY_DIR}/layers/checks/link_main.cpp)
     if(NOT EXISTS ${main})
         file(WRITE ${main} "// The link check's program does nothing: what counts is that it links.\nint main() { return 0; }\n")

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -109,18 +113,29 @@ TEST_F(ArcCommand, AddRules) {
 TEST_F(ArcCommand, EveryFileLeftOutIsNamed) {
     fs::create_directory(dir().path() / "folder");
     const std::string overlong(arc_max_name + 1, 'n');
+    // Named pipes and devices are never opened (a pipe would wait for a
+    // writer, a device never end), also behind a link.
+#ifdef _WIN32
+    const std::vector<std::string> not_files{"nul"};
+#else
+    ASSERT_EQ(::mkfifo(file("pipe").c_str(), 0600), 0);
+    fs::create_symlink("pipe", file("to_pipe"));
+    const std::vector<std::string> not_files{"pipe", "to_pipe", "/dev/null"};
+#endif
     for (unsigned threads : {1u, 4u}) {
         messages().clear();
         fs::remove(file("a.arc"));
         // Folders are left out as Windows leaves them; said in argument order.
-        EXPECT_EQ(run({"a", "a.arc", "missing.txt", "one.txt", "folder", overlong, "three.txt"},
-                      {nullptr, threads, &messages()}),
-                  1);
+        std::vector<std::string> args{"a", "a.arc", "missing.txt", "one.txt", "folder", overlong, "three.txt"};
+        std::vector<std::string> said{"!missing.txt: nem tudom megnyitni, kihagyom."_w1250, "!folder: mappa, kihagyom.",
+                                      "!" + overlong + ": túl hosszú név, kihagyom."_w1250};
+        for (const std::string& name : not_files) {
+            args.push_back(name);
+            said.push_back("!" + name + ": nem közönséges fájl, kihagyom."_w1250);
+        }
+        EXPECT_EQ(run(args, {nullptr, threads, &messages()}), 1);
         EXPECT_EQ(names(), (std::vector<std::string>{"one.txt", "three.txt"}));
-        EXPECT_EQ(notices(), (std::vector<std::string>{"!missing.txt: nem tudom megnyitni, kihagyom."_w1250,
-                                                       "!folder: mappa, kihagyom.",
-                                                       "!" + overlong + ": túl hosszú név, kihagyom."_w1250}))
-            << threads;
+        EXPECT_EQ(notices(), said) << threads;
     }
     // Only such names: no archive is made.
     fs::remove(file("a.arc"));

@@ -40,6 +40,29 @@ private:
 
 class ArcInterrupt : public ::testing::Test, public arc_fixture {};
 
+// The checks of a child process, each failure said on standard error; the
+// child exits with status().
+class child_checks {
+public:
+    void operator()(bool ok, const char* what) {
+        if (!ok) std::fprintf(stderr, "%s\n", what);
+        failures_ += ok ? 0 : 1;
+    }
+    int status() const { return failures_ == 0 ? 0 : 1; }
+
+private:
+    int failures_ = 0;
+};
+
+// The signals a user can send: Windows has no hang-up.
+std::vector<int> user_signals() {
+    std::vector<int> signals = {SIGINT, SIGTERM};
+#ifndef _WIN32
+    signals.push_back(SIGHUP);
+#endif
+    return signals;
+}
+
 // 0 when the command ended as it should; the failures go to standard error.
 int interrupted_add(arc_fixture& arc, int signal_number, unsigned threads) {
     write_file(arc.file("old.txt"), "old");
@@ -55,25 +78,17 @@ int interrupted_add(arc_fixture& arc, int signal_number, unsigned threads) {
         platform::scoped_file_system use(user);
         result = arc.run({"a", "a.arc", "two.txt", "one.txt"}, {nullptr, threads, &arc_fixture::messages()});
     }
-    int failures = 0;
-    const auto check = [&](bool ok, const char* what) {
-        if (!ok) std::fprintf(stderr, "%s\n", what);
-        failures += ok ? 0 : 1;
-    };
+    child_checks check;
     check(platform::interrupted(), "the interrupt was not caught");
     check(result == 0, "the command ran to its end");
     check(arc.last_error() == "Megszakítva!"_w1250, "not Megszakítva!");
     check(read_file(arc.file("a.arc")) == old, "the old archive changed");
     check(!temp_files_left(arc.dir().path()), "a temporary file is left");
-    return failures == 0 ? 0 : 1;
+    return check.status();
 }
 
 TEST_F(ArcInterrupt, EndsTheCommandAndKeepsTheOldArchive) {
-    std::vector<int> signals = {SIGINT, SIGTERM};
-#ifndef _WIN32
-    signals.push_back(SIGHUP);
-#endif
-    for (const int signal_number : signals)
+    for (const int signal_number : user_signals())
         for (unsigned threads : {1u, 4u})
             EXPECT_EXIT(std::exit(interrupted_add(*this, signal_number, threads)), testing::ExitedWithCode(0), "")
                 << signal_number << ", " << threads << " threads";
@@ -125,25 +140,17 @@ int interrupted_commit(arc_fixture& arc, int signal_number, bool hard_linked) {
     }
     std::vector<std::string> names;
     arc_list(arc.file("a.arc").c_str(), {}, [&](const arc_header& h) { names.emplace_back(h.name); });
-    int failures = 0;
-    const auto check = [&](bool ok, const char* what) {
-        if (!ok) std::fprintf(stderr, "%s\n", what);
-        failures += ok ? 0 : 1;
-    };
+    child_checks check;
     check(user.sent(), "no signal was sent in the commit");
     check(result == 1 && arc.errors().empty(), "the commit did not finish");
     check(names == std::vector<std::string>{"new.txt", "old.txt"}, "not the new archive");
     check(!platform::interrupted(), "the interrupt still counts after the commit finished");
     check(!temp_files_left(arc.dir().path()), "a temporary file is left");
-    return failures == 0 ? 0 : 1;
+    return check.status();
 }
 
 TEST_F(ArcInterrupt, ASignalInTheCommitWaitsUntilTheNewArchiveIsThere) {
-    std::vector<int> signals = {SIGINT, SIGTERM};
-#ifndef _WIN32
-    signals.push_back(SIGHUP);
-#endif
-    for (const int signal_number : signals)
+    for (const int signal_number : user_signals())
         for (const bool hard_linked : {false, true})
             EXPECT_EXIT(std::exit(interrupted_commit(*this, signal_number, hard_linked)), testing::ExitedWithCode(0),
                         "")
