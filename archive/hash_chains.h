@@ -5,6 +5,9 @@
 // Positions count from the start of the text being coded, which holds the
 // history first. A search is made before its position is put in, so a link
 // reached is never one overwritten by a later position of the same slot.
+// The tables keep positions from a base that each new text moves past the
+// last one's end and a window more: what an earlier text left is then
+// beyond the window's reach, and a new text costs nothing to start.
 #pragma once
 #include <algorithm>
 #include <bit>
@@ -20,19 +23,29 @@ class hash_chains {
 public:
     static constexpr int hash_bits = 15;
 
-    hash_chains() : head_(new std::int32_t[1 << hash_bits]), prev_(new std::int32_t[arc_window]) {}
-
-    // A new text: nothing is linked.
-    void reset(const unsigned char* text) {
-        text_ = text;
+    hash_chains() : head_(new std::int32_t[1 << hash_bits]), prev_(new std::int32_t[arc_window]) {
         std::fill(head_.get(), head_.get() + (1 << hash_bits), none);
+    }
+
+    // A new text of `length` bytes: nothing is linked.
+    void reset(const unsigned char* text, int length) {
+        text_ = text;
+        const std::int64_t next = std::int64_t{base_} + end_ + arc_window + 1;
+        if (next + length > std::int64_t{1} << 30) {
+            std::fill(head_.get(), head_.get() + (1 << hash_bits), none);
+            base_ = 0;
+        } else {
+            base_ = static_cast<std::int32_t>(next);
+        }
+        end_ = length;
     }
 
     // Links the position; the text holds three bytes there.
     void insert(int pos) {
         std::int32_t& head = head_[hash(pos)];
-        prev_[pos & (arc_window - 1)] = head;
-        head = pos;
+        const std::int32_t at = base_ + pos;
+        prev_[at & (arc_window - 1)] = head;
+        head = at;
     }
 
     // The longest string before `pos` that matches it, up to `limit` bytes
@@ -41,14 +54,15 @@ public:
     int longest(int pos, int limit, int depth, int nice, int& distance) const {
         int best = arc_min_match - 1;
         const unsigned char* const here = text_ + pos;
-        for (std::int32_t cand = head_[hash(pos)]; depth-- > 0 && pos - cand <= arc_window;
+        const std::int32_t at = base_ + pos;
+        for (std::int32_t cand = head_[hash(pos)]; depth-- > 0 && at - cand <= arc_window;
              cand = prev_[cand & (arc_window - 1)]) {
-            const unsigned char* const there = text_ + cand;
+            const unsigned char* const there = here - (at - cand);
             if (there[best] != here[best] || there[0] != here[0]) continue;
             const int length = common_length(there, here, limit);
             if (length > best) {
                 best = length;
-                distance = pos - cand;
+                distance = at - cand;
                 if (length >= nice || length >= limit) break;
             }
         }
@@ -63,15 +77,16 @@ public:
     int by_class(int pos, int limit, int depth, int nice, Match* out) const {
         int count = 0, best = arc_min_match - 1, klass = -1;
         const unsigned char* const here = text_ + pos;
-        for (std::int32_t cand = head_[hash(pos)]; depth-- > 0 && pos - cand <= arc_window;
+        const std::int32_t at = base_ + pos;
+        for (std::int32_t cand = head_[hash(pos)]; depth-- > 0 && at - cand <= arc_window;
              cand = prev_[cand & (arc_window - 1)]) {
-            const int distance = pos - cand;
+            const int distance = at - cand;
             const int k = std::bit_width(static_cast<unsigned>(distance - 1));
             if (k != klass) {
                 klass = k;
                 best = arc_min_match - 1;
             }
-            const unsigned char* const there = text_ + cand;
+            const unsigned char* const there = here - distance;
             if (there[best] != here[best] || there[0] != here[0]) continue;
             const int length = common_length(there, here, limit);
             if (length <= best) continue;
@@ -84,7 +99,7 @@ public:
     }
 
 private:
-    static constexpr std::int32_t none = -2 * arc_window;  // farther than any distance
+    static constexpr std::int32_t none = -2 * arc_window;  // farther than any distance from base 0
 
     std::uint32_t hash(int pos) const {
         const unsigned char* p = text_ + pos;
@@ -111,6 +126,8 @@ private:
     }
 
     const unsigned char* text_ = nullptr;
+    std::int32_t base_ = 0;  // the first position of the text in the tables
+    int end_ = 0;            // the text's length
     std::unique_ptr<std::int32_t[]> head_;
     std::unique_ptr<std::int32_t[]> prev_;  // by position modulo the window
 };

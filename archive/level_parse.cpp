@@ -45,7 +45,7 @@ void segment_parser::code(int level, const unsigned char* text, int start, int e
     const settings& s = settings_of(level);
     text_ = text;
     text_end_ = end;
-    chains_.reset(text);
+    chains_.reset(text, end);
     insert_up_to(0, start, end);
     if (s.parse == settings::greedy) greedy(s, start, end, out);
     else if (s.parse == settings::lazy) lazy(s, start, end, out);

@@ -1,6 +1,7 @@
 #include "archive/segment_compress.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <optional>
@@ -8,12 +9,14 @@
 #include "archive/arc_progress.h"
 #include "archive/member_io.h"
 #include "archive/segment_pool.h"
+#include "archive/testing.h"
 
 namespace velkor::detail {
 
 namespace {
 
-constexpr std::size_t segment_size = 256 * 1024;
+constexpr std::size_t usual_segment = 256 * 1024;
+std::atomic<std::size_t> segment_setting{usual_segment};
 constexpr std::size_t text_padding = 8;
 
 // Puts the segments' bit streams one after the other: a segment's first bit
@@ -91,8 +94,8 @@ private:
 };
 
 // The next segment of the file behind `history`, or null at its end.
-std::shared_ptr<segment_job> read_segment(int level, member_input& input, std::vector<unsigned char>& history,
-                                          bool& at_end) {
+std::shared_ptr<segment_job> read_segment(int level, std::size_t segment_size, member_input& input,
+                                          std::vector<unsigned char>& history, bool& at_end) {
     auto job = std::make_shared<segment_job>();
     job->level = level;
     job->start = static_cast<int>(history.size());
@@ -113,6 +116,7 @@ std::shared_ptr<segment_job> read_segment(int level, member_input& input, std::v
 
 compression compress_in_segments(int level, segment_pool* pool, segment_coder* own, member_input& input,
                                  byte_sink& out, arc_progress* progress) {
+    const std::size_t segment_size = segment_setting;
     std::optional<segment_pool::member> counted;
     if (pool) counted.emplace(*pool);
     std::deque<std::shared_ptr<segment_job>> flight;
@@ -122,7 +126,7 @@ compression compress_in_segments(int level, segment_pool* pool, segment_coder* o
     std::uint64_t coded = 0, stepped = 0;  // input bytes joined, and shown
     for (;;) {
         while (!at_end && (flight.empty() || (pool && flight.size() < counted->room()))) {
-            std::shared_ptr<segment_job> job = read_segment(level, input, history, at_end);
+            std::shared_ptr<segment_job> job = read_segment(level, segment_size, input, history, at_end);
             if (!job) break;
             if (pool) pool->submit(job);
             else own->run(*job);
@@ -150,3 +154,11 @@ compression compress_in_segments(int level, segment_pool* pool, segment_coder* o
 }
 
 }  // namespace velkor::detail
+
+namespace velkor {
+
+void arc_set_segment_size(std::size_t bytes) {
+    detail::segment_setting = bytes != 0 ? bytes : detail::usual_segment;
+}
+
+}  // namespace velkor

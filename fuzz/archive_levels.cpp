@@ -1,7 +1,9 @@
 // Differential: any bytes compressed at every level, on one thread and on
 // four, decode to the same bytes through the module's decoder, and the four
-// threads write the stream of one. Inputs whose first byte is below 32 are
-// repeated to over a segment (256 KiB), so that segments are joined too.
+// threads write the stream of one. The members (the first 4 KiB of an
+// input) are cut into segments of 512 bytes to 2 KiB, chosen by the first
+// byte, so that their joins and the history carried over are tried.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "archive/level_parse.h"
 #include "archive/member_io.h"
 #include "archive/segment_pool.h"
+#include "archive/testing.h"
 #include "fuzz/scratch_folder.h"
 
 namespace {
@@ -55,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string in_path = folder + "/in", packed_path = folder + "/packed";
     static segment_pool four(4);
 
-    std::string bytes(reinterpret_cast<const char*>(data), size);
-    if (size > 0 && data[0] < 32)
-        while (bytes.size() <= 256 * 1024) bytes.append(reinterpret_cast<const char*>(data), size);
+    // Longer inputs add little but time: every level parses each.
+    const std::string bytes(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 4096));
+    arc_set_segment_size(512 * (1 + (size > 0 ? data[0] % 4 : 0)));
     write_file(in_path, bytes);
 
     // Compressors keep their tables from one member to the next, as in a

@@ -11,6 +11,7 @@
 
 #include "archive/level_parse.h"
 #include "archive/segment_pool.h"
+#include "archive/testing.h"
 #include "platform/w1250.h"
 #include "tests/archive/arc_test_support.h"
 #include "tests/archive/reference_expand.h"
@@ -101,6 +102,26 @@ TEST(ArcLevels, TheThreadsChangeNoByte) {
             EXPECT_TRUE(together.stream == alone.stream) << level << " " << threads;
         }
     }
+}
+
+// Segments smaller than the window: the history of one reaches back over
+// several before it, and every join falls at another bit of a byte.
+TEST(ArcLevels, SegmentsSmallerThanTheWindowJoinAsWell) {
+    const std::string repeat = random_bytes(2500, 12);
+    const std::string data = text_bytes(30000) + repeat + text_bytes(5000) + repeat + std::string(3000, 'z');
+    for (const std::size_t size : {std::size_t{1000}, std::size_t{4097}}) {
+        arc_set_segment_size(size);
+        for (const int level : {1, 4, 9}) {
+            const packed_member alone = pack(level, data);
+            const packed_member together = pack(level, data, 3);
+            ASSERT_FALSE(alone.stored) << size << " " << level;
+            EXPECT_TRUE(together.stream == alone.stream) << size << " " << level;
+            EXPECT_EQ(alone.crc, crc16_of(data)) << size << " " << level;
+            EXPECT_TRUE(reference::expand(alone.stream, alone.size) == data) << size << " " << level;
+            EXPECT_TRUE(expand_bytes(alone.stream, alone.size) == data) << size << " " << level;
+        }
+    }
+    arc_set_segment_size(0);
 }
 
 // The best level parses for the fewest bits, so it never loses to the exact
