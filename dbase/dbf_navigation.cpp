@@ -165,17 +165,27 @@ std::int32_t dbf::record_count() {
     return header.record_count;
 }
 
+std::int32_t dbf::records_in_file() {
+    const std::uint32_t size = table_file ? table_file->file_length() : INVALID_FILE_SIZE;
+    if (!is_open || size == INVALID_FILE_SIZE || size < static_cast<std::uint32_t>(header.header_length)) return 0;
+    return static_cast<std::int32_t>((size - static_cast<std::uint32_t>(header.header_length)) /
+                                     static_cast<std::uint32_t>(header.record_length));
+}
+
 int dbf::set_record_count(std::int32_t k) {
     if (!is_open) return 0;
     const std::int32_t remembered = current;
-    int result = 0;
     unsigned char bytes[4];
     put_u32(bytes, static_cast<std::uint32_t>(k));
-    if (file_locked && write_table(record_count_offset, bytes, sizeof bytes)) {
+    const auto store = [&] {
+        if (!file_locked) return fail(failure::lock_held);
+        if (!writable_) return fail(failure::read_only);
+        if (!write_table(record_count_offset, bytes, sizeof bytes)) return fail(failure::write);
         header.record_count = k;
         count_known_ = true;
-        result = 1;
-    }
+        return 1;
+    };
+    const int result = store();
     read_failed_ = 0;
     move_to(remembered);
     return result;

@@ -1,4 +1,5 @@
 // The bytes the engine writes, and what it accepts when it opens a file.
+#include <cstdio>
 #include <filesystem>
 
 #include "dbase/dbf.h"
@@ -38,7 +39,9 @@ TEST_F(Format, CreatedTableAndMemoFileByteForByte) {
     const std::string created = bytes.substr(1, 3);
     EXPECT_TRUE(created == date(before) || created == date(after));
 
-    const std::string header = std::string("\x83") + created + le32(0) + le16(194) + le16(50) + zeros(20);
+    // Byte 29 names code page 1250 (SET_OEMTOANSI "0").
+    const std::string header =
+        std::string("\x83") + created + le32(0) + le16(194) + le16(50) + zeros(17) + "\xC8" + zeros(2);
     const std::string descriptors = descriptor("NAME", 'C', 1, le16(20)) + descriptor("QTY", 'N', 21, "\x0A\x02") +
                                     descriptor("BORN", 'D', 31, le16(8)) + descriptor("OK", 'L', 39, le16(1)) +
                                     descriptor("NOTE", 'M', 40, le16(10));
@@ -80,6 +83,7 @@ TEST_F(Format, CreateRefusesCountsOutsideItsRangeAndTellsTheLog) {
     const auto fields = test::plain_fields();
     EXPECT_EQ(table.create(fields.data(), 0), 0);
     std::vector<field_def> many(128, field_def{"F", 'C', 1, 0, nullptr});
+    for (std::size_t i = 0; i < many.size(); ++i) std::snprintf(many[i].name, sizeof many[i].name, "F%zu", i);
     EXPECT_EQ(table.create(many.data(), 128), 0);
     EXPECT_FALSE(std::filesystem::exists(p));
     EXPECT_EQ(table.create(many.data(), 127), 1);

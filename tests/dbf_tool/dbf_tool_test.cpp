@@ -67,13 +67,18 @@ TEST_F(DbfTool, InfoShowsTheHeaderAndTheFields) {
                                  "records\t3\n"
                                  "header_length\t194\n"
                                  "record_length\t39\n"
+                                 "language\t0x64\n"
+                                 "memo\t" + dir.file("people.dbt") + "\n"
                                  "field\tNAME\tC\t12\t0\n"
                                  "field\tQTY\tN\t7\t2\n"
                                  "field\tBORN\tD\t8\t0\n"
                                  "field\tOK\tL\t1\t0\n"
                                  "field\tNOTE\tM\t10\t0\n");
-    ok({"create", "T", "--force", "A:C:1"});
-    EXPECT_EQ(ok({"info", "T"}).substr(0, 13), "version\t0x03\n");
+    ok({"create", "T", "--force", "--ansi", "A:C:1"});
+    const std::string plain = ok({"info", "T"});
+    EXPECT_EQ(plain.substr(0, 13), "version\t0x03\n");
+    EXPECT_NE(plain.find("\nlanguage\t0xC8\n"), std::string::npos);
+    EXPECT_EQ(plain.find("\nmemo\t"), std::string::npos);
 }
 
 TEST_F(DbfTool, DumpWalksTheRecords) {
@@ -92,15 +97,22 @@ TEST_F(DbfTool, DumpWalksTheRecords) {
     EXPECT_EQ(ok({"dump", "--csv", "T"}), ok({"--csv", "dump", "T"}));
 }
 
+// New tables are in code page 852 unless --ansi, and say so in their
+// language byte, which then decides over --ansi; a table without one (or
+// with one of another code page) goes by --ansi.
 TEST_F(DbfTool, TablesAreInTheDosCodePageUnlessAnsi) {
     make_people();
-    const std::string bytes = test::read_file(table);
+    std::string bytes = test::read_file(table);
     EXPECT_NE(bytes.find("\xB5rv\xA1zt\xFBr\x8B"), std::string::npos);  // Árvíztűrő in 852
-    // Read as ANSI the same bytes are other letters.
+    EXPECT_EQ(ok({"dump", "--ansi", "T"}).substr(0, 7), "1\t\tÁrv");
+    // Without the language byte, read as ANSI the same bytes are other letters.
+    bytes[29] = '\0';
+    test::write_file(table, bytes);
     EXPECT_EQ(ok({"dump", "--ansi", "T"}).substr(0, 7), "1\t\tµrv");
+    EXPECT_EQ(ok({"dump", "T"}).substr(0, 7), "1\t\tÁrv");
     const std::string ansi = dir.file("ansi.dbf");
     ok({"create", "--ansi", ansi, "N:C:4"});
-    ok({"append", ansi, "N=€ű", "--ansi"});
+    ok({"append", ansi, "N=€ű"});
     EXPECT_NE(test::read_file(ansi).find("\x80\xFB  "), std::string::npos);
     // A byte that Windows-1250 leaves undefined shows as U+FFFD.
     {
@@ -111,9 +123,9 @@ TEST_F(DbfTool, TablesAreInTheDosCodePageUnlessAnsi) {
         ASSERT_EQ(direct.append_values("a\x81"), 1);
         ASSERT_EQ(direct.write_record(), 1);
     }
-    EXPECT_EQ(ok({"dump", ansi, "--ansi"}), "1\t\t€ű  \n2\t\ta\xEF\xBF\xBD  \n");
+    EXPECT_EQ(ok({"dump", ansi}), "1\t\t€ű  \n2\t\ta\xEF\xBF\xBD  \n");
     // The euro sign has no place in code page 852.
-    const result r = run({"append", ansi, "N=€"});
+    const result r = run({"append", "T", "NAME=€"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("852"), std::string::npos);
     EXPECT_EQ(setting_value(SET_OEMTOANSI), std::string("1"));  // put back after the call
@@ -335,8 +347,9 @@ TEST_F(DbfTool, ExportsCopiesAndAppending) {
     std::filesystem::remove(table + "5");
     std::filesystem::remove(table + "T");
     EXPECT_EQ(ok({"pack", "T"}), table + "5\n");
+    // Each record as it is: blank values stay blank.
     EXPECT_EQ(ok({"dump", table + "5"}), "1\t\tÁrvíztűrő   \t   3.14\t20240229\tT\tfirst\\\\line\\ttab\\r\\nend\n"
-                                         "2\t\t  Cecil     \t   0.00\t        \tF\tŐz\n");
+                                         "2\t\t  Cecil     \t       \t        \t \tŐz\n");
 
     // A text export appends back as the same records (memo texts aside).
     const std::string lines = dir.file("people.txt");
@@ -346,11 +359,11 @@ TEST_F(DbfTool, ExportsCopiesAndAppending) {
     EXPECT_EQ(ok({"append-from", copy, lines}), "");
     EXPECT_EQ(ok({"append-from", copy, table}), "");
     EXPECT_EQ(ok({"dump", copy}), "1\t\tÁrvíztűrő   \t   3.14\t20240229\tT\t\n"
-                                  "2\t\tBob, \"the\" o\t  -2.00\t        \tF\t\n"
-                                  "3\t\t  Cecil     \t   0.00\t        \tF\t\n"
+                                  "2\t\tBob, \"the\" o\t  -2.00\t        \t \t\n"
+                                  "3\t\t  Cecil     \t       \t        \t \t\n"
                                   "4\t\tÁrvíztűrő   \t   3.14\t20240229\tT\tfirst\\\\line\\ttab\\r\\nend\n"
-                                  "5\t\tBob, \"the\" o\t  -2.00\t        \tF\t\n"
-                                  "6\t\t  Cecil     \t   0.00\t        \tF\tŐz\n");
+                                  "5\t\tBob, \"the\" o\t  -2.00\t        \t \t\n"
+                                  "6\t\t  Cecil     \t       \t        \t \tŐz\n");
 }
 
 // Locks of another handle: the command tries again for --wait seconds,

@@ -54,6 +54,11 @@ std::uint32_t faulty_file_system::seek(file_handle file, std::int32_t distance, 
     return below_.seek(file, distance, method);
 }
 
+bool faulty_file_system::set_size(file_handle file, std::uint64_t size) {
+    if (strikes(writes)) return false;
+    return below_.set_size(file, size);
+}
+
 bool faulty_file_system::lock(file_handle file, std::uint64_t offset, std::uint64_t length) {
     if (strikes(locks)) return false;
     return below_.lock(file, offset, length);

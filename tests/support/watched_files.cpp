@@ -56,5 +56,6 @@ bool watched_files::information(platform::file_handle file, platform::file_infor
     return below_.information(file, info);
 }
 std::uint32_t watched_files::type(platform::file_handle file) { return below_.type(file); }
+bool watched_files::set_size(platform::file_handle file, std::uint64_t size) { return below_.set_size(file, size); }
 
 }  // namespace velkor::test

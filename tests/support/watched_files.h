@@ -29,6 +29,7 @@ public:
     bool unlock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override;
     bool information(platform::file_handle file, platform::file_information* info) override;
     std::uint32_t type(platform::file_handle file) override;
+    bool set_size(platform::file_handle file, std::uint64_t size) override;
 
 protected:
     // The place in the names of the name `file` was opened under, or -1 for

@@ -1,0 +1,124 @@
+#include "dbase/sort_key.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "values/number_text.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr int group_bits = 7;  // a value's bits go in groups of 7, each byte the group plus 1
+
+// The key bytes of a numeric field's text (width bytes, up to a NUL): a
+// class byte (no digits, negative, zero, positive), then the 80 bits of
+// the value's exponent and 64-bit mantissa, inverted for a negative value,
+// in groups of seven.
+void number_key(const unsigned char* text, int width, unsigned char* out) {
+    char value_text[64] = {};
+    const int length = std::min<int>(static_cast<int>(strnlen(reinterpret_cast<const char*>(text),
+                                                              static_cast<std::size_t>(width))),
+                                     static_cast<int>(sizeof value_text) - 1);
+    std::memcpy(value_text, text, static_cast<std::size_t>(length));
+    const bool has_digit = std::any_of(value_text, value_text + length, [](char c) { return c >= '0' && c <= '9'; });
+    const long double value = has_digit ? parse_decimal(value_text) : 0.0L;
+
+    enum : unsigned char { none = 1, negative, zero, positive };
+    std::uint16_t exponent = 0;
+    std::uint64_t mantissa = 0;
+    unsigned char kind = zero;
+    if (!has_digit || std::isnan(value)) {
+        kind = none;
+    } else if (value != 0) {
+        kind = value < 0 ? negative : positive;
+        if (std::isinf(value)) {
+            exponent = 0xFFFF;
+        } else {
+            int e = 0;
+            const long double m = std::frexp(std::fabs(value), &e);  // in [0.5, 1)
+            exponent = static_cast<std::uint16_t>(e + 20000);       // e lies within +-16500
+            mantissa = static_cast<std::uint64_t>(std::ldexp(m, 64));
+        }
+        if (kind == negative) {
+            exponent = static_cast<std::uint16_t>(~exponent);
+            mantissa = ~mantissa;
+        }
+    }
+    out[0] = kind;
+    // 84 bits in twelve groups: 4 zero bits, the exponent, the mantissa.
+    for (int g = 0; g < numeric_key_size - 1; ++g) {
+        const int low = (numeric_key_size - 2 - g) * group_bits;  // the group's lowest bit, counted from the end
+        std::uint32_t bits = 0;
+        for (int b = group_bits - 1; b >= 0; --b) {
+            const int bit = low + b;
+            const std::uint32_t one = bit < 64 ? static_cast<std::uint32_t>(mantissa >> bit & 1)
+                                      : bit < 80 ? static_cast<std::uint32_t>(exponent >> (bit - 64) & 1)
+                                                 : 0;
+            bits = bits << 1 | one;
+        }
+        out[g + 1] = static_cast<unsigned char>(bits + 1);
+    }
+}
+
+}  // namespace
+
+int key_width(const std::vector<key_field>& key) {
+    int width = 0;
+    for (const key_field& f : key) width += f.numeric ? numeric_key_size : f.width;
+    return width;
+}
+
+key_reader::key_reader(const unsigned char* record, const std::vector<key_field>& key, const unsigned char* fold,
+                       int reach)
+    : record_(record), field_(key.data()), end_(key.data() + key.size()), fold_(fold), reach_(reach) {}
+
+void key_reader::start_number() {
+    number_key(record_ + field_->offset, field_->width, number_);
+    in_number_ = true;
+}
+
+int key_reader::next() {
+    while (field_ != end_) {
+        const bool reached = reach_ >= 0 && field_start_ + (field_->numeric ? 0 : at_) >= reach_;
+        if (!reached) {
+            if (field_->numeric) {
+                if (!in_number_) start_number();
+                if (at_ < numeric_key_size) return number_[at_++];
+            } else if (at_ < field_->width) {
+                const unsigned char b = record_[field_->offset + at_];
+                if (b != 0) {
+                    ++at_;
+                    return fold_ ? fold_[b] : b;
+                }
+            }
+        } else {
+            return -1;  // the reach ends here
+        }
+        // The field ends at its width, at its first NUL or after its value.
+        field_start_ += field_->width;
+        ++field_;
+        at_ = 0;
+        in_number_ = false;
+    }
+    return -1;
+}
+
+std::uint32_t key_reader::next_four() {
+    std::uint32_t packed = 0;
+    for (int k = 0; k < 4; ++k) packed = packed << 8 | static_cast<std::uint32_t>(std::max(next(), 0));
+    return packed;
+}
+
+int compare_keys(const unsigned char* a, const unsigned char* b, const std::vector<key_field>& key,
+                 const unsigned char* fold, int reach) {
+    key_reader x(a, key, fold, reach), y(b, key, fold, reach);
+    for (;;) {
+        const int p = x.next(), q = y.next();
+        if (p != q) return p < q ? -1 : 1;
+        if (p < 0) return 0;
+    }
+}
+
+}  // namespace velkor
