@@ -62,9 +62,17 @@ std::int32_t dbf::seek(const char* key, int partial) {
         return compare_keys(reinterpret_cast<const unsigned char*>(record.get()), image.data(), fields, table, reach);
     };
 
+    // Every record that the bisection visits is in the file unless the
+    // header counts more than it holds; then each move asks the file.
+    const bool all_there = records_in_file() >= count;
+    const auto visit = [&](std::int64_t k) {
+        if (!all_there) return move_to(static_cast<std::int32_t>(k));
+        current = static_cast<std::int32_t>(k);
+        skip_by(0);
+    };
     std::int64_t lo = 1, hi = count;
     std::int64_t m = (hi + 1) / 2;
-    move_to(static_cast<std::int32_t>(m));
+    visit(m);
     bool found = false;
     for (;;) {
         const int c = compare(fold);
@@ -80,7 +88,7 @@ std::int32_t dbf::seek(const char* key, int partial) {
         const std::int64_t next = (lo + hi) / 2;
         if (next == m) break;
         m = next;
-        move_to(static_cast<std::int32_t>(m));
+        visit(m);
     }
     if (!found || read_failed_) return missed();
     // Back to the first of the records that compare equal.
@@ -91,7 +99,7 @@ std::int32_t dbf::seek(const char* key, int partial) {
         if (read_failed_) return walk_failure();
         if (at_bof || compare(fold) != 0) break;
     }
-    move_to(first);
+    visit(first);
     // Of them, the first that holds the key's own bytes.
     while (fold && !read_failed_ && compare(nullptr) != 0) {
         const std::int32_t before = current;

@@ -71,6 +71,24 @@ TEST_F(Copy, StructureCopiesTakeAFreeName) {
     table->unlock();
 }
 
+// A copy keeps the header bytes 12-31 of the table, where other programs
+// keep the language byte and flags of their own.
+TEST_F(Copy, CopiesKeepTheReservedHeaderBytes) {
+    test::table_image image{.record_count = 2, .fields = {{"N", 'C', 2, 0}}, .records = " ab cd\x1A"};
+    std::string bytes = image.bytes();
+    const std::string reserved = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10\x11\x64\x13\x14";
+    bytes.replace(12, 20, reserved);
+    put_file("peer.dbf", bytes);
+    auto table = open_table(path("peer.dbf"));
+    using operation = int (dbf::*)(char*, std::size_t);
+    for (const operation run : {&dbf::copy_structure, &dbf::pack_copy}) {
+        ASSERT_EQ(((*table).*run)(name, sizeof name), 1);
+        EXPECT_EQ(test::read_file(name).substr(12, 20), reserved);
+        fs::remove(name);
+    }
+    EXPECT_EQ(file_bytes("peer.dbf"), bytes);
+}
+
 // Every copy of a table with memo fields has the same memo file: a second
 // copy would replace the first one's texts, and is not made.
 TEST_F(Copy, NoCopyReplacesAnotherCopysMemoTexts) {

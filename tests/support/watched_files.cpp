@@ -10,16 +10,21 @@ platform::file_handle watched_files::open(const char* path, std::uint32_t access
                                           std::uint32_t disposition, std::uint32_t flags) {
     const platform::file_handle file = below_.open(path, access, share, disposition, flags);
     if (!file) return file;
-    const std::string opened = path;
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        const std::string& name = names_[i];
-        if (opened.size() >= name.size() && opened.compare(opened.size() - name.size(), name.size(), name) == 0) {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            open_[file] = static_cast<int>(i);
-            break;
-        }
+    if (const int i = watched(path); i >= 0) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        open_[file] = i;
     }
     return file;
+}
+
+int watched_files::watched(const char* path) const {
+    const std::string opened = path ? path : "";
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        const std::string& name = names_[i];
+        if (opened.size() >= name.size() && opened.compare(opened.size() - name.size(), name.size(), name) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 bool watched_files::close(platform::file_handle file) {

@@ -35,6 +35,8 @@ protected:
     // The place in the names of the name `file` was opened under, or -1 for
     // a file that is not watched. Safe from any thread.
     int watched(platform::file_handle file) const;
+    // The same for a path.
+    int watched(const char* path) const;
 
     platform::file_system& below_ = platform::system_file_system();
 
