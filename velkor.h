@@ -1,6 +1,8 @@
 // Velkor: the whole public library API in one header.
 #pragma once
 
+#include "velkor_version.h"
+
 #include "archive/arc_command.h"
 #include "archive/arc_format.h"
 #include "dbase/dbf.h"

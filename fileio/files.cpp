@@ -86,6 +86,16 @@ int files::open(std::uint32_t access, std::uint32_t share_mode, std::uint32_t cr
     close();  // a handle still open would be lost
     if (!path_too_long_)
         handle = platform::file_open(file_path, access, share_mode, creation_disposition, flags_and_attributes);
+    return opened();
+}
+
+int files::open_for_reading(std::uint32_t share_mode, std::uint32_t flags_and_attributes) {
+    close();
+    if (!path_too_long_) handle = platform::file_open_for_reading(file_path, share_mode, flags_and_attributes);
+    return opened();
+}
+
+int files::opened() {
     if (!handle) {
         at_start = at_end = 1;
         return 0;

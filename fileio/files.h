@@ -54,6 +54,10 @@ public:
     // still open is closed first; a path too long for file_path never opens.
     int open(std::uint32_t access, std::uint32_t share_mode, std::uint32_t creation_disposition,
              std::uint32_t flags_and_attributes);
+    // Opens the existing file_path for reading only, for a reader that
+    // takes no locks (platform::file_system::open_for_reading). Results and
+    // flags as for open.
+    int open_for_reading(std::uint32_t share_mode, std::uint32_t flags_and_attributes);
     // 0 when nothing is open; otherwise closes, handle null, the system's result.
     int close();
     // Closes and takes another path.
@@ -136,6 +140,8 @@ public:
 
 private:
     void take_path(const char* path);
+    // The flags and the result of an open that set handle (null: failed).
+    int opened();
     int effective_separator_length() const;
     bool transfer_in(char* buffer, std::uint32_t count, std::uint32_t* done);
     int write_converted(const unsigned char* source, std::uint32_t count, std::uint32_t* bytes_written);

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velkor::platform {
@@ -21,5 +22,14 @@ void use_utf8_console();
 // are argv as given; on Windows they come from the wide command line, so a
 // character outside the ANSI code page is not lost on the way in.
 std::vector<std::string> utf8_arguments(int argc, char** argv);
+
+// Writes UTF-8 text to the stream in one piece; false when it could not be
+// written. A Windows console shows each write in its code page on its own,
+// so a character whose bytes come in separate writes shows as one
+// replacement character per byte: into a console the text goes as UTF-16
+// (WriteConsoleW), whatever the console's code page, and a character cut at
+// the end of one call waits for the rest of its bytes in the next. Anything
+// else (a file, a pipe, any stream on POSIX) gets the bytes as they are.
+bool write_text(std::FILE* stream, std::string_view utf8);
 
 }  // namespace velkor::platform

@@ -29,6 +29,10 @@ bool file_system::write_at(file_handle file, std::uint64_t offset, const void* b
     return seek_to(*this, file, offset) && write(file, buffer, count, done);
 }
 
+file_handle file_system::open_for_reading(const char* path, std::uint32_t share, std::uint32_t flags) {
+    return open(path, GENERIC_READ, share, OPEN_EXISTING, flags);
+}
+
 file_system& current_file_system() { return installed ? *installed : system_file_system(); }
 
 scoped_file_system::scoped_file_system(file_system& layer) : previous_(installed) { installed = &layer; }

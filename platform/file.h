@@ -77,6 +77,15 @@ public:
     virtual file_handle open(const char* path, std::uint32_t access, std::uint32_t share,
                              std::uint32_t disposition, std::uint32_t flags) = 0;
 
+    // Opens an existing file for reading and nothing else, as a viewer
+    // reads a document: the handle never has write access, not even for a
+    // moment, so a file on read-only media opens at once and a watcher of
+    // the file sees it read, not written. The caller takes no locks on it
+    // (on POSIX open asks for write access too, which the locks need; this
+    // does not, and its locks fail). `share` and `flags` as for open. The
+    // default opens with GENERIC_READ and OPEN_EXISTING.
+    virtual file_handle open_for_reading(const char* path, std::uint32_t share, std::uint32_t flags);
+
     // Closes the handle, releasing its locks and its share of the file. The
     // handle is invalid afterwards, whatever the result.
     virtual bool close(file_handle file) = 0;
@@ -159,6 +168,9 @@ private:
 inline file_handle file_open(const char* path, std::uint32_t access, std::uint32_t share,
                              std::uint32_t disposition, std::uint32_t flags) {
     return current_file_system().open(path, access, share, disposition, flags);
+}
+inline file_handle file_open_for_reading(const char* path, std::uint32_t share, std::uint32_t flags) {
+    return current_file_system().open_for_reading(path, share, flags);
 }
 inline bool file_close(file_handle file) { return current_file_system().close(file); }
 inline bool file_read(file_handle file, void* buffer, std::uint32_t count, std::uint32_t* done) {

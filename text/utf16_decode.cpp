@@ -16,14 +16,15 @@ std::size_t utf16_to_single_byte(char* destination, const char* source, std::siz
         if (code_point >= 0xD800 && code_point <= 0xDBFF) {
             if (pos + 1 >= length) break;
             const unsigned low = unit(pos);
-            if (low < 0xDC00 || low > 0xDFFF) continue;  // a lone high surrogate
-            code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
-            pos += 2;
-        } else if (code_point >= 0xDC00 && code_point <= 0xDFFF) {
-            continue;  // a lone low surrogate
+            // A high surrogate without its low half is a lone one: the unit
+            // after it is a character of its own.
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
+                pos += 2;
+            }
         }
-        const unsigned byte = code_point_to_byte(code_point);
-        if (byte < 256) destination[written++] = static_cast<char>(byte);
+        const int byte = single_byte_of(code_point);  // a lone surrogate is '?'
+        if (byte >= 0) destination[written++] = static_cast<char>(byte);
     }
     destination[written] = '\0';
     return written;

@@ -3,25 +3,30 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/codepage.h"
+
 namespace velkor {
+namespace {
+
+constexpr unsigned byte_order_mark = 0xFEFF;
+
+// The smallest code point of a sequence of 2 to 6 bytes: a smaller one is
+// an overlong form.
+constexpr unsigned shortest_form[7] = {0, 0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
+
+}  // namespace
 
 unsigned code_point_to_byte(unsigned code_point) {
-    if (code_point <= 255) return code_point;
-    switch (code_point) {
-    case 0x0150: return 0xD5;  // Ő
-    case 0x0151: return 0xF5;  // ő
-    case 0x0152: return 0xBC;  // Œ
-    case 0x0153: return 0xBD;  // œ
-    case 0x0160: return 0xA6;  // Š
-    case 0x0161: return 0xA8;  // š
-    case 0x0170: return 0xDB;  // Ű
-    case 0x0171: return 0xFB;  // ű
-    case 0x0178: return 0xBE;  // Ÿ
-    case 0x017D: return 0xB4;  // Ž
-    case 0x017E: return 0xB8;  // ž
-    case 0x20AC: return 0xA4;  // €
-    default: return 256;
-    }
+    if (code_point > 0x10FFFF) return 256;
+    const char byte = platform::unicode_to_ansi(static_cast<char32_t>(code_point));
+    // The code page's table gives '?' for a character it lacks.
+    return byte == '?' && code_point != '?' ? 256 : static_cast<unsigned char>(byte);
+}
+
+int single_byte_of(unsigned code_point) {
+    if (code_point == byte_order_mark) return -1;
+    const unsigned byte = code_point_to_byte(code_point);
+    return byte < 256 ? static_cast<int>(byte) : '?';
 }
 
 std::size_t utf8_to_single_byte(char* destination, const char* source, std::size_t length) {
@@ -67,8 +72,10 @@ std::size_t utf8_decode_span(char* destination, const char* source, std::size_t 
             code_point = (code_point << 6) | (c & 0x3F);
         }
         if (valid) {
-            const unsigned byte = code_point_to_byte(code_point);
-            if (byte < 256) destination[written++] = static_cast<char>(byte);
+            // An overlong form hides its value (C0 80 would be a NUL that
+            // cuts the text): it is marked, not taken.
+            const int byte = code_point < shortest_form[n] ? '?' : single_byte_of(code_point);
+            if (byte >= 0) destination[written++] = static_cast<char>(byte);
         }
         pos += n;  // a bad sequence is dropped with every byte it covers
     }

@@ -12,7 +12,6 @@
 // the old archive as it was, and then the program as the signal would have.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,9 +20,11 @@
 #include "archive/arc_messages.h"
 #include "archive/arc_progress.h"
 #include "platform/codepage.h"
-#include "platform/console.h"
 #include "platform/error_box.h"
 #include "platform/terminal.h"
+#include "tools/common/front_end.h"
+#include "tools/common/options.h"
+#include "tools/common/texts.h"
 
 namespace {
 
@@ -31,10 +32,11 @@ using namespace velkor;
 
 constexpr int exit_done = 0;
 constexpr int exit_failed = 1;  // an archiver error, or something left out
-constexpr int exit_usage = 2;
 
-const char usage_text[] =
-    "usage: velkor-arc [-j THREADS] COMMAND ARCHIVE NAME...\n"
+const char synopsis[] = "velkor-arc [-j THREADS] COMMAND ARCHIVE NAME...";
+
+// What --help prints after the synopsis.
+const char details[] =
     "       velkor-arc v ARCHIVE [NAME...]\n"
     "COMMAND: a add files, x extract, r replace from the current folder,\n"
     "         d delete, p print to standard output, l walk the members;\n"
@@ -42,29 +44,25 @@ const char usage_text[] =
     "NAME: a file to add, or a member name pattern (* and ? wildcards).\n"
     "-j THREADS: threads that compress the files of a and r (default: one\n"
     "         per processor); the archive is the same for any number.\n"
-    "-h, --help: this text.\n";
+    "--: ends the options; a NAME that begins with - goes after it.\n"
+    "-h, --help: this text.  --version: the version.\n"
+    "Exit status: 0 all done, 1 an archiver error or something named left out,\n"
+    "2 bad arguments.\n";
 
+constexpr tools::option_rule option_rules[] = {{"-j", "a number of THREADS"}};
+
+tools::front_end* front = nullptr;
+
+// The archiver's errors: the caption, a colon and the text on standard error.
 void report(const char* caption, const char* text) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", platform::ansi_to_utf8(caption).c_str(), platform::ansi_to_utf8(text).c_str());
-}
-
-int usage() {
-    std::fputs(usage_text, stderr);
-    return exit_usage;
-}
-
-int fail(const std::string& message, int status) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "velkor-arc: %s\n", message.c_str());
-    return status;
+    front->err(platform::ansi_to_utf8(caption) + ": " + platform::ansi_to_utf8(text) + "\n");
 }
 
 // The console's messages, noting whether anything named was left out.
 class tool_messages final : public arc_messages {
 public:
     void notice(const std::string& text, bool left_out) override {
-        console_messages().notice(text, left_out);
+        front->err(platform::ansi_to_utf8(text) + "\n");
         left_out_ = left_out_ || left_out;
     }
     bool ask_new_name(const std::string& name, const std::string& reason, std::string& new_name) override {
@@ -80,12 +78,14 @@ private:
 // shown_name shows it), not by its UTF-8 bytes.
 constexpr std::size_t name_column = 24;
 
-void print_heading() {
-    std::printf("%-24s %-6s %10s %10s %7s  %-19s  %s\n", "Name", "Method", "Packed", "Size", "Ratio",
-                "Date and time", "CRC");
+std::string heading() {
+    char line[128];
+    std::snprintf(line, sizeof line, "%-24s %-6s %10s %10s %7s  %-19s  %s\n", "Name", "Method", "Packed", "Size",
+                  "Ratio", "Date and time", "CRC");
+    return line;
 }
 
-void list_member(const arc_header& member) {
+std::string member_line(const arc_header& member) {
     const unsigned char* h = member.body;
     const unsigned day_time = get16(h + 4);
     const unsigned year_month = get16(h + 6);
@@ -97,11 +97,13 @@ void list_member(const arc_header& member) {
         std::snprintf(ratio, sizeof ratio, "%.1f%%", 100.0 * member.compressed_size / member.uncompressed_size);
     std::string name = shown_name(member.name);  // one byte per character
     if (name.size() < name_column) name.append(name_column - name.size(), ' ');
-    std::printf("%s %-6s %10lu %10lu %7s  %04u-%02u-%02u %02u:%02u:%02u  %04X\n", platform::ansi_to_utf8(name).c_str(),
-                method, static_cast<unsigned long>(member.compressed_size),
-                static_cast<unsigned long>(member.uncompressed_size), ratio, (year_month >> 4) + 1900,
-                (year_month & 15) + 1, day_time >> 11, (day_time >> 6) & 31, day_time & 63, h[3] & 63u,
-                member.file_crc);
+    char columns[128];
+    std::snprintf(columns, sizeof columns, " %-6s %10lu %10lu %7s  %04u-%02u-%02u %02u:%02u:%02u  %04X\n", method,
+                  static_cast<unsigned long>(member.compressed_size),
+                  static_cast<unsigned long>(member.uncompressed_size), ratio, (year_month >> 4) + 1900,
+                  (year_month & 15) + 1, day_time >> 11, (day_time >> 6) & 31, day_time & 63, h[3] & 63u,
+                  member.file_crc);
+    return platform::ansi_to_utf8(name) + columns;
 }
 
 // Lists the members, or those matching any of the patterns (given in any
@@ -109,11 +111,11 @@ void list_member(const arc_header& member) {
 int list(const char* path, const std::vector<std::string>& patterns) {
     bool shown = false;
     const int listed = arc_list(path, patterns, [&](const arc_header& member) {
-        if (!shown) print_heading();
+        if (!shown) front->out(heading());
         shown = true;
-        list_member(member);
+        front->out(member_line(member));
     });
-    if (listed && !shown) print_heading();
+    if (listed && !shown) front->out(heading());
     return listed ? exit_done : exit_failed;
 }
 
@@ -124,24 +126,25 @@ unsigned thread_count(const std::string& text) {
     return text.empty() || *end != 0 || text[0] == '-' || n == 0 || n > 1024 ? 0 : static_cast<unsigned>(n);
 }
 
-int run(std::vector<std::string>& args) {
-    if (args.size() == 2 && (args[1] == "-h" || args[1] == "--help")) {
-        std::fputs(usage_text, stdout);
-        return exit_done;
-    }
+int run(const tools::command_line& line) {
     arc_options options{&console_dots(), 0};
-    if (args.size() >= 2 && args[1].starts_with("-j")) {
-        // "-j N" or "-jN"
-        const bool apart = args[1] == "-j";
-        if (apart && args.size() < 3) return usage();
-        if ((options.threads = thread_count(apart ? args[2] : args[1].substr(2))) == 0) return usage();
-        args.erase(args.begin() + 1, args.begin() + (apart ? 3 : 2));
+    for (const tools::given_option& option : line.options)
+        if ((options.threads = thread_count(option.value)) == 0)
+            return front->usage_error("-j takes a number of threads from 1 to 1024, not \"" + option.value + "\"",
+                                      synopsis);
+    // The arguments in Windows-1250: one that has no form there would become
+    // '?', a wildcard that matches other names.
+    std::vector<std::string> args{"velkor-arc"};
+    for (const std::string& operand : line.operands) {
+        std::string ansi, error;
+        if (!tools::to_ansi(operand, ansi, error)) return front->fail(error, tools::exit_usage);
+        args.push_back(std::move(ansi));
     }
-    if (args.size() >= 3 && (args[1] == "v" || args[1] == "V")) {
-        const std::vector<std::string> patterns(args.begin() + 3, args.end());
-        return list(args[2].c_str(), patterns);
-    }
-    if (args.size() < 4) return usage();
+    if (args.size() < 2) return front->usage_error("no COMMAND given", synopsis);
+    const bool listing = args[1] == "v" || args[1] == "V";
+    if (listing && args.size() < 3) return front->usage_error("v takes ARCHIVE [NAME...]", synopsis);
+    if (listing) return list(args[2].c_str(), std::vector<std::string>(args.begin() + 3, args.end()));
+    if (args.size() < 4) return front->usage_error(line.operands[0] + " takes ARCHIVE NAME...", synopsis);
 
     tool_messages messages;
     options.messages = &messages;
@@ -155,22 +158,17 @@ int run(std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::use_utf8_console();
-    platform::set_binary_output(stdout);
-    platform::set_binary_output(stderr);
-    // The arguments in Windows-1250: one that has no form there would become
-    // '?', a wildcard that matches other names.
-    std::vector<std::string> args{"velkor-arc"};
-    for (const std::string& argument : platform::utf8_arguments(argc, argv)) {
-        std::string ansi;
-        if (!platform::utf8_to_ansi_exactly(argument, ansi))
-            return fail("\"" + argument + "\" has characters that Windows-1250 cannot hold", exit_usage);
-        args.push_back(std::move(ansi));
-    }
+    tools::front_end front_end("velkor-arc", argc, argv);
+    front = &front_end;
+    tools::command_line line;
+    std::string error;
+    if (!tools::read_command_line(front_end.arguments(), option_rules, line, error))
+        return front_end.usage_error(error, synopsis);
+    if (line.help) return front_end.help(synopsis, details);
+    if (line.version) return front_end.version();
     platform::set_error_box_handler(report);
     platform::catch_interrupts();
-    int status = run(args);
-    if (std::fflush(stdout) != 0 && status == exit_done) status = fail("the output could not be written", exit_failed);
+    const int status = front_end.finish(run(line));
     if (platform::interrupted()) platform::end_as_interrupted();
     return status;
 }

@@ -6,33 +6,29 @@
 // whole-table operations (sorting, seeking, locating, HTML and text export,
 // copies, appending from other files). The commands live in tools/dbf_tool;
 // this is the program around them.
-#include <cstdio>
-
-#include "platform/console.h"
+#include "tools/common/front_end.h"
 #include "tools/dbf_tool/dbf_tool.h"
 
 namespace {
 
-class stream_output final : public velkor::dbf_tool::output {
+using namespace velkor;
+
+// Standard output or standard error, through the front end.
+class stream final : public dbf_tool::output {
 public:
-    explicit stream_output(std::FILE* stream) : stream_(stream) {}
-    void write(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), stream_); }
+    using writer = bool (tools::front_end::*)(std::string_view);
+    stream(tools::front_end& front, writer write) : front_(front), write_(write) {}
+    void write(std::string_view text) override { (front_.*write_)(text); }
 
 private:
-    std::FILE* stream_;
+    tools::front_end& front_;
+    writer write_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    velkor::platform::use_utf8_console();
-    velkor::platform::set_binary_output(stdout);
-    velkor::platform::set_binary_output(stderr);
-    stream_output out(stdout), err(stderr);
-    const int status = velkor::dbf_tool::run(velkor::platform::utf8_arguments(argc, argv), out, err);
-    if (std::fflush(stdout) != 0) {
-        std::fputs("velkor-dbf: the output could not be written\n", stderr);
-        return status == 0 ? velkor::dbf_tool::refused : status;
-    }
-    return status;
+    tools::front_end front("velkor-dbf", argc, argv);
+    stream out(front, &tools::front_end::out), err(front, &tools::front_end::err);
+    return front.finish(dbf_tool::run(front.arguments(), out, err), dbf_tool::refused);
 }

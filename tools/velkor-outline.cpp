@@ -5,15 +5,14 @@
 // search button, F3, Shift+F3) and prints "search<TAB>INDEX", INDEX being the
 // line of the node found (0-based) or -1.
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "fileio/files.h"
-#include "platform/codepage.h"
-#include "platform/console.h"
 #include "platform/file_constants.h"
+#include "tools/common/front_end.h"
+#include "tools/common/options.h"
+#include "tools/common/texts.h"
 #include "viewer/document_loader.h"
 #include "viewer/main_window_model.h"
 #include "viewer/memory_outline.h"
@@ -23,22 +22,29 @@ namespace {
 
 using namespace velkor;
 
-constexpr int exit_error = 2;     // bad arguments, a missing or unreadable FILE
-constexpr int exit_too_big = 1;   // a FILE the viewer cannot load
+constexpr int exit_error = 2;    // bad arguments, a missing or unreadable FILE
+constexpr int exit_failed = 1;   // a FILE the viewer cannot load, output that cannot be written
 
-const char usage[] =
-    "usage: velkor-outline [--tsv] [--search TEXT | --next TEXT | --previous TEXT]... FILE\n"
+const char synopsis[] = "velkor-outline [--tsv] [--search TEXT | --next TEXT | --previous TEXT]... FILE";
+
+// What --help prints after the synopsis.
+const char details[] =
     "  Prints the outline of the XML document FILE, one node per line.\n"
     "  --tsv            DEPTH, IMAGE, CHILDREN, EXPANDED and TEXT, separated by TABs\n"
     "  --search TEXT    after the outline, the search button: TEXT from the node the\n"
     "                   last search ended at (at first the document's first node;\n"
     "                   after a search that found nothing, the first node again)\n"
     "  --next TEXT      F3: the next node with TEXT after the current one (the node\n"
-    "                   found last, at first none), round the end once\n"
+    "                   found last; at first none, so the first node is tested\n"
+    "                   first), round the end once\n"
     "  --previous TEXT  Shift+F3: the same backwards\n"
     "                   Each search prints \"search<TAB>LINE\", LINE counted from 0,\n"
     "                   or -1 when nothing is found.\n"
-    "  -h, --help       this text\n";
+    "  --               ends the options: a FILE that begins with - goes after it\n"
+    "  -h, --help       this text\n"
+    "  --version        the version\n"
+    "Exit status: 0 done, 1 a FILE of 4 GiB or more or output that cannot be\n"
+    "written, 2 bad arguments or a FILE that cannot be read.\n";
 
 struct search_option {
     viewer_command command;
@@ -46,7 +52,6 @@ struct search_option {
 };
 
 struct options {
-    bool help = false;
     bool tsv = false;
     std::vector<search_option> searches;
     std::string file;
@@ -63,63 +68,40 @@ constexpr search_flag search_flags[] = {
     {"--previous", viewer_command::find_previous},
 };
 
-const search_flag* search_flag_named(const std::string& name) {
-    for (const search_flag& flag : search_flags)
-        if (name == flag.name) return &flag;
-    return nullptr;
-}
+constexpr tools::option_rule option_rules[] = {
+    {"--tsv"},
+    {"--search", "a TEXT"},
+    {"--next", "a TEXT"},
+    {"--previous", "a TEXT"},
+};
 
-int fail(const std::string& message, int status = exit_error) {
-    std::fprintf(stderr, "velkor-outline: %s\n", message.c_str());
-    return status;
-}
-
-// False (and a message) for arguments the tool does not take.
-bool parse(const std::vector<std::string>& arguments, options& out, std::string& error) {
-    bool have_file = false;
-    bool options_ended = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        if (!options_ended && a == "--") {
-            options_ended = true;
-        } else if (!options_ended && (a == "--help" || a == "-h")) {
-            out.help = true;
-            return true;
-        } else if (!options_ended && a == "--tsv") {
-            out.tsv = true;
-        } else if (const search_flag* flag = options_ended ? nullptr : search_flag_named(a)) {
-            if (i + 1 == arguments.size()) {
-                error = a + " needs a TEXT";
-                return false;
-            }
-            out.searches.push_back({flag->command, arguments[++i]});
-        } else if (!options_ended && a.size() > 1 && a[0] == '-') {
-            error = "unknown option " + a;
-            return false;
-        } else if (have_file) {
-            error = "only one FILE, please";
-            return false;
-        } else {
-            out.file = a;
-            have_file = true;
-        }
+// False (and a message) for a command line the tool does not take.
+bool parse(const tools::command_line& line, options& out, std::string& error) {
+    for (const tools::given_option& option : line.options) {
+        if (option.name == "--tsv") out.tsv = true;
+        for (const search_flag& flag : search_flags)
+            if (option.name == flag.name) out.searches.push_back({flag.command, option.value});
     }
-    if (!have_file) error = "no FILE given";
-    return have_file;
+    if (line.operands.empty()) {
+        error = "no FILE given";
+        return false;
+    }
+    if (line.operands.size() > 1) {
+        error = "only one FILE, please";
+        return false;
+    }
+    out.file = line.operands[0];
+    return true;
 }
 
 // The FILE and the search texts in Windows-1250; false (and a message) for
-// one that has no form there: made '?', it would name another file or look
-// for another text.
+// one that has no form there.
 bool arguments_in_ansi(options& opts, std::string& error) {
     std::string converted;
     const auto convert = [&](std::string& text) {
-        if (platform::utf8_to_ansi_exactly(text, converted)) {
-            text = converted;
-            return true;
-        }
-        error = "\"" + text + "\" has characters that Windows-1250 cannot hold";
-        return false;
+        if (!tools::to_ansi(text, converted, error)) return false;
+        text = converted;
+        return true;
     };
     for (search_option& search : opts.searches)
         if (!convert(search.text)) return false;
@@ -130,12 +112,11 @@ enum class document_state { readable, unreadable, too_big };
 
 // The loader shows a missing or unreadable file as an empty outline (the
 // viewer's behaviour); the tool asks first, so a mistyped name is an error.
-// A file of 4 GiB or more has no 32-bit size, and the loader would show it
-// empty.
+// It asks as the loader opens, for reading only. A file of 4 GiB or more
+// has no 32-bit size, and the loader would show it empty.
 document_state check_document(const char* path) {
     files probe(path, 0);
-    if (!probe.open(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL))
-        return document_state::unreadable;
+    if (!probe.open_for_reading(document_share, FILE_ATTRIBUTE_NORMAL)) return document_state::unreadable;
     platform::file_information information{};
     if (!probe.file_info(&information) || (information.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return document_state::unreadable;
@@ -173,31 +154,26 @@ private:
     NodeHandle selected_;
 };
 
-void write(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::use_utf8_console();
-    platform::set_binary_output(stdout);
+    tools::front_end front("velkor-outline", argc, argv);
+    tools::command_line line;
     options opts;
     std::string error;
-    if (!parse(platform::utf8_arguments(argc, argv), opts, error)) {
-        std::fprintf(stderr, "velkor-outline: %s\n%s", error.c_str(), usage);
-        return exit_error;
-    }
-    if (opts.help) {
-        std::fputs(usage, stdout);
-        return std::fflush(stdout) == 0 ? 0 : fail("the output could not be written");
-    }
+    if (!tools::read_command_line(front.arguments(), option_rules, line, error) ||
+        (!line.help && !line.version && !parse(line, opts, error)))
+        return front.usage_error(error, synopsis);
+    if (line.help) return front.help(synopsis, details);
+    if (line.version) return front.version();
     const std::string shown_file = opts.file;  // as the user wrote it
-    if (!arguments_in_ansi(opts, error)) return fail(error);
+    if (!arguments_in_ansi(opts, error)) return front.fail(error, exit_error);
     const std::string& path = opts.file;
     switch (check_document(path.c_str())) {
         case document_state::unreadable:
-            return fail(shown_file + ": no such file, or it cannot be read");
+            return front.fail(shown_file + ": no such file, or it cannot be read", exit_error);
         case document_state::too_big:
-            return fail(shown_file + ": 4 GiB or more, larger than the viewer can load", exit_too_big);
+            return front.fail(shown_file + ": 4 GiB or more, larger than the viewer can load", exit_failed);
         case document_state::readable:
             break;
     }
@@ -205,12 +181,12 @@ int main(int argc, char** argv) {
     const listing_form form = opts.tsv ? listing_form::tsv : listing_form::tree;
     if (opts.searches.empty()) {
         // Nothing searches the outline: its lines go out as it is built.
-        listing_writer writer(form, [](const char* bytes, std::size_t size) {
-            return std::fwrite(bytes, 1, size, stdout) == size;
+        listing_writer writer(form, [&](const char* bytes, std::size_t size) {
+            return front.out(std::string_view(bytes, size));
         });
         load_document(writer, path.c_str());
-        if (!writer.finish() || std::fflush(stdout) != 0) return fail("the output could not be written");
-        return 0;
+        if (!writer.finish()) return front.fail("the output could not be written", exit_failed);
+        return front.finish(0, exit_failed);
     }
 
     memory_outline outline;
@@ -221,7 +197,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < outline.size(); ++i) {
         append_outline_line(outline, i, form, out);
         if (out.size() >= (1u << 16)) {
-            write(out);
+            front.out(out);
             out.clear();
         }
     }
@@ -230,7 +206,6 @@ int main(int argc, char** argv) {
         const NodeHandle found = viewer.run(search.command);
         out += "search\t" + std::to_string(outline.index_of(found)) + "\n";
     }
-    write(out);
-    if (std::fflush(stdout) != 0) return fail("the output could not be written");
-    return 0;
+    front.out(out);
+    return front.finish(0, exit_failed);
 }

@@ -14,6 +14,7 @@ namespace velkor {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
+constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -47,7 +48,7 @@ bool head_names_utf8(std::string_view text) {
 }  // namespace
 
 std::string_view declared_encoding(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    if (text.starts_with(utf8_byte_order_mark)) text.remove_prefix(utf8_byte_order_mark.size());
     if (!text.starts_with("<?xml") || text.size() < 6 || !is_space(text[5])) return {};
     const std::string_view declaration = text.substr(0, std::min(text.find("?>"), std::size_t{document_head_size}));
     // The pseudo-attribute's name after white space, then '=' and a quoted
@@ -149,7 +150,12 @@ std::size_t convert_document(char* bytes, std::size_t length, document_encoding 
         length = utf16_to_single_byte(bytes, bytes, length, encoding == document_encoding::utf16_be);
     length = length_before_nul(bytes, length);
     if (encoding == document_encoding::utf8) length = utf8_decode_in_chunks(bytes, length);
-    if (encoding == document_encoding::iso8859_2) platform::iso8859_2_to_ansi(bytes, length);
+    if (encoding == document_encoding::iso8859_2) {
+        // A UTF-8 byte-order mark before the declaration stays a mark, which
+        // the builder passes over; converted, it would be three letters.
+        const std::size_t mark = std::string_view(bytes, length).starts_with(utf8_byte_order_mark) ? 3 : 0;
+        platform::iso8859_2_to_ansi(bytes + mark, length - mark);
+    }
     bytes[length] = '\0';
     return length;
 }

@@ -63,8 +63,10 @@ NodeHandle load_open_file(OutlineSink& sink, files& file) {
 
 NodeHandle load_document(OutlineSink& sink, const char* path) {
     files file(path, document_line_size);
-    // An existing file only: the viewer never makes one.
-    if (!file.open(GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_RANDOM_ACCESS | FILE_ATTRIBUTE_NORMAL))
+    // An existing file only: the viewer never makes one. It only reads, and
+    // at once: whoever else has the document open (an editor writing it)
+    // may go on, and a document on read-only media opens as any other.
+    if (!file.open_for_reading(document_share, FILE_FLAG_RANDOM_ACCESS | FILE_ATTRIBUTE_NORMAL))
         return empty_outline(sink);
     try {
         return load_open_file(sink, file);

@@ -49,6 +49,7 @@ void main_window_model::open_document(const char* path) {
     window_.show_caption(path);
     search_start_ = load_document(window_.outline_sink(), path);
     search_failed_ = false;
+    at_document_start_ = true;
     window_.outline_replaced();
 }
 
@@ -61,7 +62,10 @@ NodeHandle main_window_model::search() {
     const NodeHandle start = search_start_.is_null() && search_failed_ ? view.first_top() : search_start_;
     search_start_ = search_step(view, start, text);
     search_failed_ = search_start_.is_null();
-    if (search_start_) window_.select_found(search_start_);
+    if (search_start_) {
+        at_document_start_ = false;
+        window_.select_found(search_start_);
+    }
     return search_start_;
 }
 
@@ -70,11 +74,12 @@ NodeHandle main_window_model::find_match(bool forward) {
     window_.read_search_text(pattern, search_read_size);
     platform::ansi_upper(pattern);
     const OutlineView& view = window_.outline_view();
-    const NodeHandle from = window_.selected_node();
+    const NodeHandle from = at_document_start_ ? NodeHandle() : window_.selected_node();
     const NodeHandle found = forward ? find_next(view, from, pattern) : find_previous(view, from, pattern);
     if (found) {
         search_start_ = found;
         search_failed_ = false;
+        at_document_start_ = false;
         window_.select_found(found);
     }
     return found;
@@ -88,6 +93,7 @@ void main_window_model::open() {
 }
 
 void main_window_model::selection_changed(NodeHandle node) {
+    if (node != window_.outline_view().first_top()) at_document_start_ = false;
     char text[node_text_buffer_size] = "";
     if (node) node_text(window_.outline_view(), node, text, node_text_read_size);
     window_.show_node_text(text);

@@ -69,7 +69,11 @@ public:
     // F3 (forward) and Shift+F3: the next or previous match of the search
     // field's text from the selected node, going round the outline once. A
     // node found is selected and becomes search_start; nothing found changes
-    // nothing. Returns the node found.
+    // nothing. Right after a document opens, until the selection moves off
+    // its first node or a search finds one, they search from before the
+    // first node, as from no node: F3 tests the first node first, though
+    // the tree may have selected it on getting the focus. Returns the node
+    // found.
     NodeHandle find_match(bool forward);
     // The caption shows the path, and the document's first node becomes the
     // next search's start (null when the file did not open or has none).
@@ -87,6 +91,7 @@ private:
     window& window_;
     NodeHandle search_start_;
     bool search_failed_ = false;  // the last search found nothing
+    bool at_document_start_ = false;  // F3 from before the first node (see find_match)
     char last_path_[last_path_size];
 };
 

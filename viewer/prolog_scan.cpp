@@ -1,5 +1,7 @@
 #include "viewer/prolog_scan.h"
 
+#include <algorithm>
+
 namespace velkor {
 namespace {
 
@@ -73,29 +75,36 @@ std::size_t document_start(std::string_view text) {
     }
 }
 
-prolog_item next_prolog_item(std::string_view text, std::size_t pos) {
-    prolog_item item;
-    const std::size_t begin = text.find('<', pos);
-    if (begin == npos) return item;
-    item.begin = begin;
-    std::size_t end;
-    if (text.compare(begin, 2, "<?") == 0) {
-        item.kind = prolog_item_kind::declaration;
-        end = instruction_end(text, begin);
-    } else if (text.compare(begin, 4, "<!--") == 0) {
-        item.kind = prolog_item_kind::comment;
-        end = text.find("-->", begin);
-        if (end != npos) end += 3;
-    } else if (text.compare(begin, 2, "<!") == 0) {
-        item.kind = prolog_item_kind::doctype;
-        end = doctype_end(text, begin);
-    } else {
-        item.kind = prolog_item_kind::root;
-        end = begin;
+prolog_item prolog_scanner::next(std::size_t pos) {
+    for (;;) {
+        prolog_item item;
+        const std::size_t begin = text_.find('<', pos);
+        if (begin == npos) return item;
+        item.begin = begin;
+        std::size_t end;
+        if (text_.compare(begin, 2, "<?") == 0) {
+            item.kind = prolog_item_kind::declaration;
+            end = instruction_end(text_, begin);
+        } else if (text_.compare(begin, 4, "<!--") == 0) {
+            item.kind = prolog_item_kind::comment;
+            end = begin < no_comment_end_from_ ? text_.find("-->", begin) : npos;
+            if (end == npos) {
+                no_comment_end_from_ = std::min(no_comment_end_from_, begin);
+                pos = begin + 1;  // text up to the next tag
+                continue;
+            }
+            end += 3;
+        } else if (text_.compare(begin, 2, "<!") == 0) {
+            item.kind = prolog_item_kind::doctype;
+            end = doctype_end(text_, begin);
+        } else {
+            item.kind = prolog_item_kind::root;
+            end = begin;
+        }
+        if (end == npos) return prolog_item();
+        item.end = end;
+        return item;
     }
-    if (end == npos) return prolog_item();
-    item.end = end;
-    return item;
 }
 
 }  // namespace velkor

@@ -27,18 +27,33 @@ struct prolog_item {
 // begin there; anything else there means the text shows no outline.
 std::size_t document_start(std::string_view text);
 
-// The item that begins at the first '<' at or after pos:
+// The items of a document's top level, one after another:
 //   - a processing instruction ends at its "?>" when no '<' comes before
 //     it, else at its first '>';
 //   - a comment ends at its "-->", searched from its "<!--" as the layout
-//     pass searches it (so "<!-->" closes itself);
+//     pass searches it (so "<!-->" closes itself); a comment that never
+//     closes is text, as the layout pass takes it, and the scan goes on at
+//     the next '<' after its own;
 //   - a DOCTYPE ends at its first '>' outside quotes, or, when a '[' comes
 //     first, at the "]>" of its internal subset (white space may stand
 //     between them; comments, processing instructions and quoted literals
 //     inside the subset are passed over); without that "]>", at the first
 //     '>' after the '['.
-// An item without its end gives kind none.
-prolog_item next_prolog_item(std::string_view text, std::size_t pos);
+class prolog_scanner {
+public:
+    explicit prolog_scanner(std::string_view text) : text_(text) {}
+
+    // The item that begins at the first '<' at or after pos (text before it
+    // is passed over); kind none when no '<' is left or the item has no end.
+    // Positions asked for never go back.
+    prolog_item next(std::size_t pos);
+
+private:
+    std::string_view text_;
+    // No "-->" is at or after this position: every comment from here on is
+    // unclosed, and none is searched to the end of the text again.
+    std::size_t no_comment_end_from_ = std::string_view::npos;
+};
 
 // The closing quote of the quoted section whose opening quote is at
 // quote_at, or npos when a '<' or the end of the text comes first: such a

@@ -50,8 +50,9 @@ NodeHandle node_after(const OutlineView& view, NodeHandle node) {
 
 NodeHandle find_next(const OutlineView& view, NodeHandle from, const char* pattern) {
     const NodeHandle first = view.first_top();
-    if (from.is_null()) from = first;
-    if (from.is_null()) return NodeHandle();
+    if (first.is_null()) return NodeHandle();
+    // From no node the whole outline is searched, its first node first.
+    if (from.is_null()) return matches(view, first, pattern) ? first : find_next(view, first, pattern);
     // Once around: from the node after `from` to the end, then from the
     // first node up to `from` itself (a handle of no node ends at the end).
     NodeHandle node = from;

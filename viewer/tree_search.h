@@ -27,8 +27,8 @@ NodeHandle node_after(const OutlineView& view, NodeHandle node);
 
 // The first match after `from` in document order, going on from the first
 // node once the last one is passed, so that `from` itself is tested last.
-// With `from` null the whole outline is searched from its first node. Null
-// when no node matches.
+// With `from` null the whole outline is searched from its first node on,
+// that node first. Null when no node matches.
 NodeHandle find_next(const OutlineView& view, NodeHandle from, const char* pattern);
 
 // The same backwards: the last match before `from`, else the last match of

@@ -132,11 +132,13 @@ bool claim_share(int fd, bool can_mark, bool reads, bool writes, std::uint32_t s
 // Opens with read and write if the file allows it (the locks need both, see
 // above), else with just the access asked for. A pipe or device gets just
 // that always: a named pipe opened for writing too would never come to its
-// end, since its reader would be a writer of it as well.
-int open_descriptor(const std::string& path, bool reads, bool writes, int creation, mode_t mode,
+// end, since its reader would be a writer of it as well. So does a handle
+// that will never lock (`exact`).
+int open_descriptor(const std::string& path, bool reads, bool writes, int creation, mode_t mode, bool exact,
                     int* access_mode) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) && (reads || writes)) {
+    if ((exact || (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))) &&
+        (reads || writes)) {
         *access_mode = reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
         return ::open(path.c_str(), *access_mode | creation, mode);
     }
@@ -159,43 +161,11 @@ class posix_file_system final : public file_system {
 public:
     file_handle open(const char* path, std::uint32_t access, std::uint32_t share, std::uint32_t disposition,
                      std::uint32_t flags) override {
-        if (!path || !*path) return fail(ENOENT);
-        const bool reads = access & GENERIC_READ;
-        const bool writes = access & GENERIC_WRITE;
-        int creation = 0;
-        switch (disposition) {
-        case CREATE_NEW: creation = O_CREAT | O_EXCL; break;
-        case CREATE_ALWAYS:
-        case OPEN_ALWAYS: creation = O_CREAT; break;
-        case OPEN_EXISTING: break;
-        case TRUNCATE_EXISTING:
-            if (!writes) return fail(EINVAL);
-            break;
-        default: return fail(EINVAL);
-        }
-        creation |= O_CLOEXEC | O_NOCTTY;  // handles are not inherited, as on Windows
-        if (flags & FILE_FLAG_WRITE_THROUGH) creation |= O_DSYNC;
-        if (flags & FILE_FLAG_OPEN_REPARSE_POINT) creation |= O_NOFOLLOW;
-        const mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+        return open_file(path, access, share, disposition, flags, false);
+    }
 
-        auto file = new file_object;
-        file->path = native_path(path);
-        int access_mode = 0;
-        file->fd = open_descriptor(file->path, reads, writes, creation, mode, &access_mode);
-        if (file->fd < 0) return discard(file);
-        struct stat st {};
-        if (fstat(file->fd, &st) != 0 || S_ISDIR(st.st_mode)) return discard(file, EISDIR);
-        file->regular = S_ISREG(st.st_mode);
-        file->readable = reads;
-        file->writable = writes;
-        file->delete_on_close = flags & FILE_FLAG_DELETE_ON_CLOSE;
-        if ((reads || writes) && !claim_share(file->fd, access_mode != O_WRONLY, reads, writes, share))
-            return discard(file, EBUSY);
-        // Emptied only now: a sharing conflict must leave the file as it was.
-        const bool empties = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
-        if (empties && S_ISREG(st.st_mode) && st.st_size != 0 && ftruncate(file->fd, 0) != 0)
-            return discard(file);
-        return file;
+    file_handle open_for_reading(const char* path, std::uint32_t share, std::uint32_t flags) override {
+        return open_file(path, GENERIC_READ, share, OPEN_EXISTING, flags, true);
     }
 
     bool close(file_handle file) override {
@@ -357,6 +327,48 @@ private:
             *done += static_cast<std::uint32_t>(put);
         }
         return true;
+    }
+
+    // open, with `exact` for a handle that gets just the access asked for.
+    static file_handle open_file(const char* path, std::uint32_t access, std::uint32_t share,
+                                 std::uint32_t disposition, std::uint32_t flags, bool exact) {
+        if (!path || !*path) return fail(ENOENT);
+        const bool reads = access & GENERIC_READ;
+        const bool writes = access & GENERIC_WRITE;
+        int creation = 0;
+        switch (disposition) {
+        case CREATE_NEW: creation = O_CREAT | O_EXCL; break;
+        case CREATE_ALWAYS:
+        case OPEN_ALWAYS: creation = O_CREAT; break;
+        case OPEN_EXISTING: break;
+        case TRUNCATE_EXISTING:
+            if (!writes) return fail(EINVAL);
+            break;
+        default: return fail(EINVAL);
+        }
+        creation |= O_CLOEXEC | O_NOCTTY;  // handles are not inherited, as on Windows
+        if (flags & FILE_FLAG_WRITE_THROUGH) creation |= O_DSYNC;
+        if (flags & FILE_FLAG_OPEN_REPARSE_POINT) creation |= O_NOFOLLOW;
+        const mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+
+        auto file = new file_object;
+        file->path = native_path(path);
+        int access_mode = 0;
+        file->fd = open_descriptor(file->path, reads, writes, creation, mode, exact, &access_mode);
+        if (file->fd < 0) return discard(file);
+        struct stat st {};
+        if (fstat(file->fd, &st) != 0 || S_ISDIR(st.st_mode)) return discard(file, EISDIR);
+        file->regular = S_ISREG(st.st_mode);
+        file->readable = reads;
+        file->writable = writes;
+        file->delete_on_close = flags & FILE_FLAG_DELETE_ON_CLOSE;
+        if ((reads || writes) && !claim_share(file->fd, access_mode != O_WRONLY, reads, writes, share))
+            return discard(file, EBUSY);
+        // Emptied only now: a sharing conflict must leave the file as it was.
+        const bool empties = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
+        if (empties && S_ISREG(st.st_mode) && st.st_size != 0 && ftruncate(file->fd, 0) != 0)
+            return discard(file);
+        return file;
     }
 
     static file_handle fail(int error) {

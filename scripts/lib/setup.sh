@@ -3,13 +3,38 @@
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
+# with_package_lock COMMAND...: runs the package manager's COMMAND; while
+# another program (an update, another install) holds the package manager's
+# lock, says so and tries again, for up to lock_wait seconds.
+lock_wait=600
+lock_poll=5
+with_package_lock() {
+    local errors status waited=0
+    errors=$(mktemp)
+    while :; do
+        status=0
+        "$@" 2>"$errors" || status=$?
+        if [ "$status" = 0 ] || [ "$waited" -ge "$lock_wait" ] ||
+            ! grep -q 'Could not get lock\|locked by another process' "$errors"; then
+            cat "$errors" >&2
+            rm -f "$errors"
+            return "$status"
+        fi
+        [ "$waited" = 0 ] && echo "waiting for the package manager: another program holds its lock" \
+            "(up to $((lock_wait / 60)) minutes)" >&2
+        sleep "$lock_poll"
+        waited=$((waited + lock_poll))
+    done
+}
+
 apt_updated=
 apt_install() {
     if [ -z "$apt_updated" ]; then
-        as_root apt-get update -qq
+        with_package_lock as_root apt-get update -qq
         apt_updated=1
     fi
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+    with_package_lock as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "$@" >/dev/null
 }
 
 # ensure_packages PACKAGE...: installs the Debian packages that are missing.
@@ -46,11 +71,13 @@ ensure_dbf_bench() { ensure_dbf_peers; ensure_packages gdal-bin; }
 # Hungarian locale (ANSI code page 1250, OEM 852).
 ensure_windows() {
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
-        as_root dpkg --add-architecture i386
+        echo "adding the i386 architecture (Wine runs the 32-bit Windows build)" >&2
+        with_package_lock as_root dpkg --add-architecture i386
         apt_updated=
     fi
     ensure_packages mingw-w64 wine wine32 xvfb xauth locales
     if ! locale -a 2>/dev/null | grep -qix 'hu_HU.utf8'; then
+        echo "generating the hu_HU.UTF-8 locale (the Windows tests run in it)" >&2
         as_root sed -i 's/^# *\(hu_HU.UTF-8 UTF-8\)/\1/' /etc/locale.gen
         grep -q '^hu_HU.UTF-8 UTF-8' /etc/locale.gen || echo 'hu_HU.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
         as_root locale-gen >/dev/null
@@ -58,6 +85,10 @@ ensure_windows() {
 }
 
 ensure_fuzz() { ensure_packages clang libclang-rt-14-dev; }
+
+# The package checks: CPack's DEB generator takes the dependencies from
+# dpkg-shlibdeps (dpkg-dev), and lintian checks the packages.
+ensure_packaging() { ensure_packages dpkg-dev lintian; }
 
 # A virtual X display for Wine, unless one is set; stopped when the script ends.
 start_display() {
@@ -81,4 +112,14 @@ start_display() {
 build_preset() {
     cmake --preset "$1" >/dev/null
     cmake --build --preset "$1" -j "$(nproc)"
+}
+
+# build_quietly PRESET: the same, its output shown only when it fails.
+build_quietly() {
+    local log status=0
+    log=$(mktemp)
+    build_preset "$1" >"$log" 2>&1 || status=$?
+    [ "$status" = 0 ] || cat "$log" >&2
+    rm -f "$log"
+    return "$status"
 }

@@ -83,8 +83,8 @@ TEST(ArcHeader, SizeLimits) {
         EXPECT_EQ(w.error, c.accepted ? "" : "Hibás fejléc!"_w1250) << c.name_length;
     }
     // A body too short to hold its fields.
-    std::string image = "\x05\x00" + std::string(5, '\0');
-    image += "\0\0\0\0"s;
+    std::string image(10, '\0');
+    image[0] = '\x05';
     EXPECT_EQ(walk_headers(image + end_mark).error, "Hibás fejléc!"_w1250);
 }
 

@@ -87,7 +87,9 @@ protected:
         // (stored) and a long run.
         for (int i = 0; i < 24; ++i) {
             const std::size_t size = static_cast<std::size_t>(i) * i * 200;
-            const std::string name = "f" + std::to_string(i) + (i % 3 == 1 ? ".bin" : ".txt");
+            std::string name = "f";
+            name += std::to_string(i);
+            name += i % 3 == 1 ? ".bin" : ".txt";
             write_file(file(name), i % 3 == 1 ? random_bytes(size, i) : text_bytes(size + i));
             names_.push_back(name);
         }

@@ -1,3 +1,9 @@
+# Installs the build into a scratch prefix (or takes PREFIX, an installed
+# tree such as an unpacked package), then configures, builds and runs the
+# consumer against that tree alone: find_package(velkor VERSION) with the
+# project's version, and a newer major version refused.
+#   BUILD_DIR, CONSUMER_DIR, WORK_DIR, CXX, CXX_FLAGS, LINK_FLAGS, VERSION,
+#   PREFIX (optional)
 file(REMOVE_RECURSE ${WORK_DIR})
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -6,12 +12,23 @@ function(run)
     endif()
     set(last_output "${out}" PARENT_SCOPE)
 endfunction()
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix)
-run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G Ninja
-    -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix -DCMAKE_CXX_COMPILER=${CXX}
-    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
+if(NOT PREFIX)
+    set(PREFIX ${WORK_DIR}/prefix)
+    run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --component development)
+endif()
+set(configure ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -G Ninja
+    -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+    -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
+string(REGEX MATCH "^[0-9]+" major ${VERSION})
+math(EXPR next_major "${major} + 1")
+execute_process(COMMAND ${configure} -B ${WORK_DIR}/newer -DVELKOR_WANTED=${next_major}.0
+    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+if(rc EQUAL 0)
+    message(FATAL_ERROR "find_package(velkor ${next_major}.0) took version ${VERSION}")
+endif()
+run(${configure} -B ${WORK_DIR}/build -DVELKOR_WANTED=${VERSION})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${WORK_DIR}/build/consumer)
-if(NOT last_output STREQUAL "4 ÁRVÍZTŰRŐ\n")
+if(NOT last_output STREQUAL "${VERSION} 4 ÁRVÍZTŰRŐ\n")
     message(FATAL_ERROR "unexpected output: ${last_output}")
 endif()

@@ -116,6 +116,26 @@ TEST_F(FileTest, SharingBetweenProcesses) {
     EXPECT_NE(alone.file, nullptr);
 }
 
+// A reader that takes nothing from others: it opens while another handle
+// writes, lets others open for writing, and cannot write itself.
+TEST_F(FileTest, OpenForReading) {
+    handle_guard writer{open(RW, share_rw)};
+    ASSERT_NE(writer.file, nullptr);
+    handle_guard reader{file_open_for_reading(path.c_str(), share_rw, FILE_ATTRIBUTE_NORMAL)};
+    ASSERT_NE(reader.file, nullptr);
+    handle_guard second_writer{open(W, share_rw)};
+    EXPECT_NE(second_writer.file, nullptr);
+    char bytes[4] = {};
+    std::uint32_t done = 0;
+    EXPECT_TRUE(file_read(reader, bytes, 3, &done));
+    EXPECT_EQ(std::string(bytes, done), "012");
+    EXPECT_FALSE(file_write(reader, "x", 1, &done));
+    // Only what exists is opened.
+    const std::string missing = dir.file("missing.bin");
+    EXPECT_EQ(file_open_for_reading(missing.c_str(), share_rw, FILE_ATTRIBUTE_NORMAL), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 TEST_F(FileTest, HandlesAreNotInherited) {
     handle_guard exclusive{open(RW, share_none)};
     ASSERT_NE(exclusive.file, nullptr);

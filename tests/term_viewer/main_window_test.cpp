@@ -113,6 +113,29 @@ TEST_F(MainWindow, F3AndShiftF3FindTheNextAndThePreviousMatchFromTheSelection) {
     EXPECT_EQ(window.focus(), control::search_text);
 }
 
+// Right after a document opens F3 tests the first node first, though the
+// tree selected it on getting the focus; once the selection has moved, F3
+// goes on after it.
+TEST_F(MainWindow, F3RightAfterADocumentOpensTestsTheFirstNodeFirst) {
+    const std::string prolog = "<?xml version=\"1.0\"?>";
+    window.start(books);
+    ASSERT_EQ(selected(), prolog);
+    window.handle_key({key::tab});
+    window.handle_key(char_key('<'));
+    window.handle_key({key::f3});
+    EXPECT_EQ(selected(), prolog);
+    window.handle_key({key::f3});
+    EXPECT_EQ(selected(), "<r>");
+
+    window.open_document(books);
+    window.set_focus(control::tree, false);
+    window.handle_key({key::down});
+    window.handle_key({key::up});
+    EXPECT_EQ(selected(), prolog);
+    window.handle_key({key::f3});
+    EXPECT_EQ(selected(), "<r>");
+}
+
 TEST_F(MainWindow, CopyKeysGiveTheNodesTextAndItsPath) {
     std::vector<std::string> copied;
     window.on_copy([&](const std::string& text) { copied.push_back(text); });

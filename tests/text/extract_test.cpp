@@ -275,12 +275,12 @@ TEST(SearchRecords, BinarySearchOverFixedRecords) {
     // Every key of a longer table is found, and every key between them is not.
     std::vector<char> big;
     for (int i = 0; i < 1000; ++i) {
-        char record[8];
+        char record[16];
         std::snprintf(record, sizeof record, "%05d|", i * 2);
         big.insert(big.end(), record, record + 6);
     }
     for (int i = 0; i < 1000; ++i) {
-        char key[8];
+        char key[16];
         std::snprintf(key, sizeof key, "%05d", i * 2);
         ASSERT_EQ(search_records(0, big.data(), 5, 6, 999, key), i);
         std::snprintf(key, sizeof key, "%05d", i * 2 + 1);

@@ -10,7 +10,9 @@
 #                  regular expressions that standard output and standard
 #                  error must match,
 #   MAKE_FILE      a file made before the run and removed after it: a copy
-#                  of MAKE_FROM, or a sparse file of MAKE_SIZE bytes.
+#                  of MAKE_FROM, or a sparse file of MAKE_SIZE bytes,
+#   OUTPUT_FILE    where standard output goes instead (such as /dev/full).
+# Standard error never holds a CR: a message ends in LF on both builds.
 if(NOT DEFINED STATUS)
     set(STATUS 0)
 endif()
@@ -24,11 +26,16 @@ elseif(MAKE_FILE)
         message(FATAL_ERROR "could not make the sparse file ${MAKE_FILE}")
     endif()
 endif()
+if(OUTPUT_FILE)
+    set(output_to OUTPUT_FILE ${OUTPUT_FILE})
+else()
+    set(output_to OUTPUT_VARIABLE output)
+endif()
 execute_process(
     COMMAND ${EMULATOR} ${TOOL} ${ARGS}
     WORKING_DIRECTORY ${WORKDIR}
     RESULT_VARIABLE status
-    OUTPUT_VARIABLE output
+    ${output_to}
     ERROR_VARIABLE errors)
 if(MAKE_FILE)
     file(REMOVE ${MAKE_FILE})
@@ -38,6 +45,9 @@ if(NOT status STREQUAL STATUS)
 endif()
 if(WANT_STDERR AND errors STREQUAL "")
     message(FATAL_ERROR "no message on standard error")
+endif()
+if(errors MATCHES "\r")
+    message(FATAL_ERROR "a CR on standard error:\n${errors}")
 endif()
 if(NO_STDERR AND NOT errors STREQUAL "")
     message(FATAL_ERROR "standard error not empty:\n${errors}")

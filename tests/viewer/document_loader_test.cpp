@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
+
+#include "fileio/files.h"
 #include "tests/support/test_support.h"
 #include "viewer/memory_outline.h"
 #include "viewer/outline_listing.h"
@@ -66,11 +72,13 @@ TEST(DocumentLoader, ReadsEachEncodingAsItsBeginningShows) {
         // "UTF-8" in a comment.
         {"ISO-8859-2 declared", latin2 + "<!-- not UTF-8 --><r><v>\xA9\xB9\xF5\x85</v></r>",
          {latin2, "<!-- not UTF-8 -->", "<r>", "<v> : \x8A\x9A\xF5?"}},
+        {"byte-order mark before an ISO-8859-2 declaration", "\xEF\xBB\xBF" + latin2 + "<r><v>\xA9</v></r>",
+         {latin2, "<r>", "<v> : \x8A"}},
         {"ISO-8859-2 by another of its names", "<?xml version='1.0' encoding = 'latin2'?><r><v>\xA9</v></r>",
          {"<?xml version='1.0' encoding = 'latin2'?>", "<r>", "<v> : \x8A"}},
-        // ő, €, an emoji (no single-byte form) and a lone surrogate.
+        // ő, €, an emoji (no Windows-1250 form) and a lone surrogate.
         {"UTF-16, little-endian", utf16(u"<?xml version=\"1.0\"?><r><v>\u0151\u20AC\U0001F600\xD800x</v></r>", false),
-         {plain, "<r>", "<v> : \xF5\xA4x"}},
+         {plain, "<r>", "<v> : \xF5\x80??x"}},
         {"UTF-16, big-endian", utf16(u"<r><v>\u0151</v></r>", true), {"<r>", "<v> : \xF5"}},
         {"NUL ends the text", plain + "<r><v>1</v></r>" + std::string(1, '\0') + "<x>", {plain, "<r>", "<v> : 1"}},
         {"NUL cuts the document", plain + "<r><v>1</v>" + std::string(1, '\0') + "</r>", {plain}},
@@ -93,6 +101,40 @@ TEST(DocumentLoader, ReadsEachEncodingAsItsBeginningShows) {
         }
         reset_chunking();
     }
+}
+
+// The loader only reads: a document that another program holds open for
+// writing (an editor) is loaded, and on POSIX a watcher of the file sees it
+// read, not written (an editor would take a close after writing for a save).
+TEST(DocumentLoader, ReadsWithoutTakingWriteAccess) {
+    test::scratch_dir dir;
+    const std::string path = dir.file("doc.xml");
+    test::write_file(path, "<r><a>1</a></r>");
+    files editor(path.c_str(), 0);
+    ASSERT_TRUE(editor.open(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL));
+#ifndef _WIN32
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, path.c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE), 0);
+#endif
+    memory_outline outline;
+    load_document(outline, path.c_str());
+    EXPECT_EQ(texts_of(outline), (std::vector<std::string>{"<r>", "<a> : 1"}));
+#ifndef _WIN32
+    alignas(inotify_event) char events[4096];
+    const ssize_t n = read(watch, events, sizeof events);
+    close(watch);
+    ASSERT_GT(n, 0);
+    std::uint32_t seen = 0;
+    for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        seen |= event->mask;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    EXPECT_TRUE(seen & IN_CLOSE_NOWRITE);
+    EXPECT_FALSE(seen & IN_CLOSE_WRITE);
+#endif
 }
 
 TEST(DocumentLoader, OpensExistingFilesOnly) {

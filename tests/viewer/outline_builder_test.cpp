@@ -41,7 +41,7 @@ TEST(OutlineBuilder, DocumentsGiveTheirOutlines) {
         {"attributes shown, pattern from the name", prolog + "<r a=\"1\"><item id=\"3\">x</item></r>",
          p + "0\t0\t1\t1\t<r a=\"1\">\n1\t1\t0\t0\t<item id=\"3\"> : x\n"},
         {"DOCTYPE as the first tag", "<!DOCTYPE r><r><a>1</a></r>", "0\t0\t1\t1\t<!DOCTYPE r>\n0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : 1\n"},
-        {"mixed content", prolog + "<r><p>Hi <b>x</b></p></r>", p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<p> : Hi\n"},
+        {"mixed content", prolog + "<r><p>Hi <b>x</b></p></r>", p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<p> : Hi x\n"},
         {"siblings on their own lines", prolog + "\n<r>\n<a>1</a>\n<b>2</b>\n</r>",
          p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<b> : 2\n"},
         {"text on a new line loses its spaces", prolog + "<r>\n<a>\nhello world</a></r>",
@@ -58,13 +58,11 @@ TEST(OutlineBuilder, DocumentsGiveTheirOutlines) {
          p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<b> : 2\n"},
         {"'<' in an attribute value", prolog + "<r><x/><a v=\"<\">1</a><b>2</b></r>",
          p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<x/>\n1\t1\t0\t0\t<a v=\"<\"> : 1\n1\t1\t0\t0\t<b> : 2\n"},
-        {"text after a self-closing tag becomes a tag", prolog + "<r><b/>text<c/></r>",
-         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<b/>\n1\t1\t0\t0\ttext<c/> : text\n"},
-        // The pattern of such a text ends in a closing tag: "x</b/>".
-        {"text tag closed by its pattern", prolog + "<r><c/>x<b/>1x</b/></r>",
-         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<c/>\n1\t1\t0\t0\tx<b/> : 1\n"},
-        {"text tag whose pattern has another text before it", prolog + "<r><c/>x<b/>y</b/></r>",
-         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<c/>\n1\t1\t0\t0\tx<b/> : x\n1\t1\t0\t0\ty</b/> : y\n"},
+        {"text after a self-closing tag is a leaf of its own", prolog + "<r><b/>text<c/></r>",
+         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<b/>\n1\t1\t0\t0\ttext\n1\t1\t0\t0\t<c/>\n"},
+        // After text only a start tag goes on, as after a closing tag.
+        {"texts around tags that close themselves", prolog + "<r><c/>x<b/>1x</b/><d/></r>",
+         p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<c/>\n1\t1\t0\t0\tx\n1\t1\t0\t0\t<b/>\n1\t1\t0\t0\t1x\n"},
         {"element that runs to the end of its parent", prolog + "<r><x/><a><a>1</a></r>",
          p + "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<x/>\n1\t0\t1\t1\t<a>\n2\t1\t0\t0\t<a> : 1\n"},
     };
@@ -96,7 +94,9 @@ TEST(OutlineBuilder, DocumentStartsAndTheTopLevel) {
         {"a '>' inside a processing instruction", prolog + "<?style a>b?>" + body, p + "0\t1\t0\t0\t<?style a>b?>\n" + r},
         {"a long comment is cut as a node line", prolog + "<!--" + std::string(600, 'c') + "-->" + body,
          p + "0\t1\t0\t0\t<!--" + std::string(507, 'c') + "\n" + r},
-        {"an unclosed comment ends the top level", prolog + "<!-- c" + body, p},
+        {"an unclosed comment is text up to the next tag", prolog + "<!-- c" + body, p + r},
+        {"a document that begins with a comment that never closes", "<!-- never closed\n" + prolog + body, p + r},
+        {"only a comment that never closes", "<!-- never closed <!-- nor this", ""},
         {"a line break or a TAB after the root's name", prolog + "\n<r\na=\"1\"><a>1</a></r><r\tb>",
          p + "0\t0\t1\t1\t<r\\na=\"1\">\n1\t1\t0\t0\t<a> : 1\n"},
         {"text first shows nothing", "x" + body, ""},
@@ -115,7 +115,7 @@ TEST(OutlineBuilder, EmptyQuotedAndCdataContent) {
          p + "1\t1\t0\t0\t<a t=\"1 > 0\"> : x\n1\t1\t0\t0\t<b t='>'/>\n1\t1\t0\t0\t<c t=\"a/>b\"/>\n1\t1\t0\t0\t<d> : 2\n"},
         // A quote that a '<' follows before its closing quote is no quote.
         {"a quote without its closing quote", prolog + "<r><x/><a t=\"1 > 0<b/>\">x</a></r>",
-         p + "1\t1\t0\t0\t<x/>\n1\t1\t0\t0\t<a t=\"1 > :  0\n"},
+         p + "1\t1\t0\t0\t<x/>\n1\t1\t0\t0\t<a t=\"1 > :  0\">x\n"},
         {"CDATA content is the element's text",
          prolog + "<r><s><![CDATA[if (a < b) x();]]></s><t><![CDATA[" + std::string(300, 'c') + "]]></t></r>",
          p + "1\t1\t0\t0\t<s> : if (a < b) x();\n1\t1\t0\t0\t<t> : " + std::string(256, 'c') + "\n"},
@@ -138,15 +138,15 @@ TEST(OutlineBuilder, WhiteSpaceAndElementsOfOneName) {
         {"a space before the line break after a tag that closes itself",
          prolog + "\n<r>\n  <i f=\"a\" /> \n  <i f=\"b\" /> <i f=\"c\"/>\n</r>",
          r + "1\t1\t0\t0\t<i f=\"a\" />\n1\t1\t0\t0\t<i f=\"b\" />\n1\t1\t0\t0\t<i f=\"c\"/>\n"},
-        {"text after white space still ends the walk", prolog + "<r><a>1</a> x <b>2</b></r>",
-         r + "1\t1\t0\t0\t<a> : 1\n"},
+        {"text after white space is a leaf of its own", prolog + "<r><a>1</a> x <b>2</b></r>",
+         r + "1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\tx\n1\t1\t0\t0\t<b> : 2\n"},
         {"a space before a first child on the start tag's line",
          prolog + "\n<catalog x=\"1\"> \n\n<public id=\"a\"/>\n</catalog>\n",
          p + "0\t0\t1\t1\t<catalog x=\"1\">\n1\t1\t0\t0\t<public id=\"a\"/>\n"},
         {"a space before a first child within a line", prolog + "<r><l> <h>1</h></l></r>",
          r + "1\t0\t1\t1\t<l>\n2\t1\t0\t0\t<h> : 1\n"},
-        {"mixed content stays a leaf with its text", prolog + "<r><p>Hi <b>x</b></p><p> Hi <b>x</b></p></r>",
-         r + "1\t1\t0\t0\t<p> : Hi\n1\t1\t0\t0\t<p> :  Hi\n"},
+        {"mixed content stays a leaf with its whole text", prolog + "<r><p>Hi <b>x</b></p><p> Hi <b>x</b></p></r>",
+         r + "1\t1\t0\t0\t<p> : Hi x\n1\t1\t0\t0\t<p> :  Hi x\n"},
         {"an element of its own name inside the first child",
          prolog + "<r><e n=\"a\"><t><e n=\"b\"><t/></e></t></e><e n=\"c\"/></r>",
          r + "1\t0\t1\t1\t<e n=\"a\">\n2\t0\t1\t1\t<t>\n3\t0\t1\t1\t<e n=\"b\">\n4\t1\t0\t0\t<t/>\n"
@@ -184,6 +184,37 @@ TEST(OutlineBuilder, CommentsAndDropMode) {
         {"comment at the very end", prolog + "<r><a>1</a></r><!-- end -->", p + "1\t1\t0\t0\t<a> : 1\n"},
         {"'<!-->' closes itself", prolog + "<r><a><!-->t</a></r>", p + "1\t1\t0\t0\t<a> : t\n"},
         {"space after '>' keeps layout in a text", prolog + "<r> \n<a> \n x</a></r>", p + "1\t1\t0\t0\t<a> :  \\n x\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(outline_of(c.text), c.outline) << c.name;
+}
+
+// Text between siblings is a leaf of its own; an element whose content
+// begins with text shows the content's whole text, its tags left out.
+TEST(OutlineBuilder, TextBetweenSiblingsAndMixedContent) {
+    const std::string r = "0\t0\t1\t1\t" + prolog + "\n0\t0\t1\t1\t<r>\n";
+    const std::string long_text(600, 't');
+    const std::vector<outline_case> cases = {
+        {"text after a closing tag", prolog + "<r><a>1</a>tail<b/></r>",
+         r + "1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\ttail\n1\t1\t0\t0\t<b/>\n"},
+        {"texts before the end and between", prolog + "<r><a/> one \t two <b>2</b>x\n<<c/> end </r>",
+         r + "1\t1\t0\t0\t<a/>\n1\t1\t0\t0\tone \\t two\n1\t1\t0\t0\t<b> : 2\n1\t1\t0\t0\tx\n"
+             "1\t1\t0\t0\t<c/>\n1\t1\t0\t0\tend\n"},
+        {"a long text is cut as a node line", prolog + "<r><a/>" + long_text + "<b/></r>",
+         r + "1\t1\t0\t0\t<a/>\n1\t1\t0\t0\t" + long_text.substr(0, 511) + "\n1\t1\t0\t0\t<b/>\n"},
+        {"the whole text of mixed content", prolog + "<r><p>Hello <b>x</b> world</p></r>",
+         r + "1\t1\t0\t0\t<p> : Hello x world\n"},
+        {"tags in it end at their '>' outside quotes", prolog + "<r><p>a<b t=\">\">x</b><i/>c</p></r>",
+         r + "1\t1\t0\t0\t<p> : axc\n"},
+        {"CDATA sections give their text", prolog + "<r><u><![CDATA[a<]]>b<i/><![CDATA[c]]></u><v>d<![CDATA[e]]></v></r>",
+         r + "1\t1\t0\t0\t<u> : a<bc\n1\t1\t0\t0\t<v> : de\n"},
+        {"the whole text is cut at 256", prolog + "<r><p>" + std::string(200, 'a') + "<b>" + std::string(100, 'b') + "</b></p></r>",
+         r + "1\t1\t0\t0\t<p> : " + std::string(200, 'a') + std::string(56, 'b') + "\n"},
+        // Some documents indent with character references.
+        {"references to white space are layout", prolog + "<r>&#9;<a>1</a>&#x9;&#10;<b/>&#32;&#13; <c/>&#x20;</r>",
+         r + "1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<b/>\n1\t1\t0\t0\t<c/>\n"},
+        {"other references are text", prolog + "<r><a/>&#65;<b/>&#9<c/>&#x;<d/>&#xA;x<e/></r>",
+         r + "1\t1\t0\t0\t<a/>\n1\t1\t0\t0\t&#65;\n1\t1\t0\t0\t<b/>\n1\t1\t0\t0\t&#9\n1\t1\t0\t0\t<c/>\n"
+             "1\t1\t0\t0\t&#x;\n1\t1\t0\t0\t<d/>\n1\t1\t0\t0\t&#xA;x\n1\t1\t0\t0\t<e/>\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(outline_of(c.text), c.outline) << c.name;
 }
@@ -277,6 +308,11 @@ TEST(OutlineBuilder, BuildNodeAndFailedInsertions) {
     EXPECT_FALSE(result.is_null());
     EXPECT_EQ(depth, 0);
     EXPECT_EQ(outline_listing(outline), "0\t1\t0\t0\t<a> : 1\n0\t0\t1\t1\t<b>\n1\t1\t0\t0\t<c/>\n");
+    // A chunk may begin with text: the tag of its text ends in a closing
+    // tag's pattern ("x</b/>").
+    outline.clear_all();
+    build_node(outline, NodeHandle(), depth, "x<b/>1x</b/><c/>", leaf, 9);
+    EXPECT_EQ(outline_listing(outline), "0\t1\t0\t0\tx<b/> : 1\n0\t1\t0\t0\t<c/>\n");
 
     // A failed insertion ends that level's walk; the level above goes on.
     const std::string doc = prolog + "<r><a><x>1</x><y>2</y></a><b>3</b></r>";
@@ -286,6 +322,11 @@ TEST(OutlineBuilder, BuildNodeAndFailedInsertions) {
     build_outline(failing, doc.c_str(), loader_depth_limit);
     EXPECT_EQ(outline_listing(failing.outline), "0\t0\t1\t1\t" + prolog +
                                                 "\n0\t0\t1\t1\t<r>\n1\t0\t1\t1\t<a>\n1\t1\t0\t0\t<b> : 3\n");
+    // So does a failed text between siblings.
+    const std::string texts = prolog + "<r><a>1</a>t<b/></r><x/>";
+    failing.fail_once_after(3);
+    build_outline(failing, texts.c_str(), loader_depth_limit);
+    EXPECT_EQ(outline_listing(failing.outline), "0\t0\t1\t1\t" + prolog + "\n0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<a> : 1\n");
     // A failed folder gets no children and ends its level's walk.
     failing.fail_once_after(2);
     build_outline(failing, doc.c_str(), loader_depth_limit);

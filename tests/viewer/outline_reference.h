@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -180,9 +182,59 @@ inline bool is_start_tag(const char* p) {
     return p[0] == '<' && p[1] != '\0' && p[1] != '/' && p[1] != '!' && p[1] != '?';
 }
 
-inline const char* past_white(const char* p) {
-    while (is_white(*p)) ++p;
+// The layout at p, not text: one white-space character, or a character
+// reference to white space ("&#9;", "&#x20;", at most 8 digits); 0 for
+// anything else.
+inline std::size_t layout_at(const char* p) {
+    if (is_white(*p)) return 1;
+    if (p[0] != '&' || p[1] != '#') return 0;
+    const bool hex = p[2] == 'x';
+    const char* digits = p + (hex ? 3 : 2);
+    const char* q = digits;
+    while (q - digits < 8 && (std::isdigit(static_cast<unsigned char>(*q)) ||
+                              (hex && std::isxdigit(static_cast<unsigned char>(*q)))))
+        ++q;
+    if (q == digits || *q != ';') return 0;
+    const unsigned long value = std::strtoul(std::string(digits, q).c_str(), nullptr, hex ? 16 : 10);
+    return value == 9 || value == 10 || value == 13 || value == 32 ? static_cast<std::size_t>(q + 1 - p) : 0;
+}
+
+inline const char* past_layout(const char* p) {
+    while (std::size_t n = layout_at(p)) p += n;
     return p;
+}
+
+// An element's text as its leaf shows it: its content with the tags left out
+// (each up to its '>' as split_tag walks it) and the CDATA sections' texts
+// in, at most leaf_limit characters.
+inline std::string element_text(const std::string& content) {
+    std::string text;
+    std::size_t i = 0;
+    while (i < content.size() && text.size() < leaf_limit) {
+        if (begins_with(content.c_str() + i, "<![CDATA[")) {
+            const std::size_t close = std::min(content.find("]]>", i + 9), content.size());
+            text += content.substr(i + 9, close - i - 9);
+            i = close + 3;
+        } else if (content[i] == '<') {
+            char tag[buffer_size];
+            char close[buffer_size];
+            std::size_t walked = 0;
+            split_tag(content.c_str() + i, tag, close, walked);
+            i += walked + 1;
+        } else {
+            text += content[i++];
+        }
+    }
+    return text.substr(0, leaf_limit);
+}
+
+// The text between two siblings as its leaf shows it: without the white
+// space at its ends.
+inline std::string between_text(const char* from, const char* to) {
+    std::string text(from, to);
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1).substr(0, buffer_size - 1);
 }
 
 // The nesting count from the element at pos, whose tag text and closing
@@ -255,37 +307,25 @@ inline NodeHandle build_node(build_state& s, NodeHandle parent, const char* chun
     element_at(chunk);
     static constexpr char cdata[] = "<![CDATA[";
     while ((!content.empty() || empty_element) && !result.is_null()) {
-        // White space before a first child is layout, not text.
-        if (real_close && !empty_element && is_white(content[0]) && is_start_tag(past_white(content.c_str())))
-            content.erase(0, static_cast<std::size_t>(past_white(content.c_str()) - content.c_str()));
+        // Layout before a first child is not text.
+        if (real_close && !empty_element && is_start_tag(past_layout(content.c_str())))
+            content.erase(0, static_cast<std::size_t>(past_layout(content.c_str()) - content.c_str()));
         if (empty_element) {
             result = insert(s.sink, parent, tag, 1, false);
             expand(s, parent, d);
-        } else if (real_close && begins_with(content.c_str(), cdata)) {
-            // A CDATA section's text, to its "]]>", is the element's text.
-            const std::string section = content.substr(sizeof cdata - 1);
-            const std::size_t n = std::min(std::min(section.find("]]>"), section.size()), leaf_limit);
-            std::memcpy(s.leaf, section.data(), n);
-            s.leaf[n] = '\0';
-            if (std::snprintf(line, sizeof line, "%s : %s", tag, s.leaf) < 0) line[0] = '\0';
-            result = insert(s.sink, parent, line, 1, false);
-            expand(s, parent, d);
-        } else if (content[0] == '<' && real_close) {
+        } else if (content[0] == '<' && real_close && !begins_with(content.c_str(), cdata)) {
             result = insert(s.sink, parent, tag, 0, true);
             if (!result.is_null()) {
                 expand(s, parent, d);
                 build_node(s, result, content.c_str());
             }
-        } else if (content[0] == '<') {
+        } else if (content[0] == '<' && !real_close) {
             result = insert(s.sink, parent, tag, 1, false);
             expand(s, parent, d);
         } else {
-            std::size_t n = 0;
-            while (n < leaf_limit && content[n] != '\0' && content[n] != '<') {
-                s.leaf[n] = content[n];
-                ++n;
-            }
-            s.leaf[n] = '\0';
+            // Text or a CDATA section first: the element's whole text.
+            const std::string text = element_text(content);
+            std::memcpy(s.leaf, text.c_str(), text.size() + 1);
             // Cut after 511 characters, to the line buffer, as the builder does.
             if (std::snprintf(line, sizeof line, "%s : %s", tag, s.leaf) < 0) line[0] = '\0';
             result = insert(s.sink, parent, line, 1, false);
@@ -294,23 +334,28 @@ inline NodeHandle build_node(build_state& s, NodeHandle parent, const char* chun
         if (result.is_null()) break;
 
         // The next sibling: a start tag right after the closing tag or the
-        // "/>", or after white space there.
-        const char* pos;
-        if (real_close) {
-            // An element whose nesting count never came back to zero runs to
-            // the end of the chunk: nothing follows it.
-            if (*close_at == '\0') break;
-            const char* after = close_at + std::strlen(close);
-            if (is_white(after[0]) && is_start_tag(past_white(after))) after = past_white(after);
-            if (after[0] == '<' && after[1] != '/') {
-                pos = after;
-                while (pos[1] == '<') ++pos;
-            } else {
-                pos = after - 1;
+        // "/>", or after layout there. Text there, other than layout, is a
+        // leaf of its own, and after it only a start tag goes on.
+        if (real_close && *close_at == '\0') break;  // the element runs to the end of the chunk
+        const char* after = real_close ? close_at + std::strlen(close) : close_at + 2;
+        bool only_start_tag = real_close;
+        if (!(real_close && after[0] == '<' && after[1] != '/')) {
+            if (is_start_tag(past_layout(after))) {
+                after = past_layout(after);
+            } else if (*past_layout(after) != '\0' && *past_layout(after) != '<') {
+                const char* next_tag = std::strchr(after, '<');
+                if (next_tag == nullptr) next_tag = after + std::strlen(after);
+                result = insert(s.sink, parent, between_text(after, next_tag).c_str(), 1, false);
+                expand(s, parent, d);
+                if (result.is_null()) break;
+                after = next_tag;
+                only_start_tag = true;
             }
-        } else {
-            pos = close_at + 2;
-            if (is_white(pos[0]) && is_start_tag(past_white(pos))) pos = past_white(pos);
+        }
+        const char* pos = after;
+        if (only_start_tag) {
+            if (after[0] != '<' || after[1] == '/') break;
+            while (pos[1] == '<') ++pos;
         }
         element_at(pos);
     }
@@ -430,6 +475,11 @@ inline NodeHandle reference_build_outline(OutlineSink& sink, const char* text, s
         bool is_root = false;
         const char* end = r::top_level_end(item, is_root);
         if (is_root) root = item;
+        // A comment that never closes is text up to the next tag.
+        if (end == nullptr && r::begins_with(item, "<!--")) {
+            ++item;
+            continue;
+        }
         if (is_root || end == nullptr) break;
         const std::string markup(item, std::min<std::size_t>(static_cast<std::size_t>(end - item), r::buffer_size - 1));
         const bool prolog = !inserted && !r::begins_with(item, "<!--");

@@ -60,16 +60,20 @@ TEST(OutlineReference, KnownDocuments) {
         {"white space before a first child", prolog + "<r><a> <b/></a><c> \n\t<d/></c></r>",
          r + "1\t0\t1\t1\t<a>\n2\t1\t0\t0\t<b/>\n1\t0\t1\t1\t<c>\n2\t1\t0\t0\t<d/>\n"},
         {"white space before text or a closing tag stays text", prolog + "<r><p> Hi <b>x</b></p><q> </q></r>",
-         r + "1\t1\t0\t0\t<p> :  Hi\n1\t1\t0\t0\t<q> :\n"},
+         r + "1\t1\t0\t0\t<p> :  Hi x\n1\t1\t0\t0\t<q> :\n"},
         {"comment after a comment stays", prolog + "<r><a><!--1--><!--2-->t</a></r>", r + "1\t0\t1\t0\t<a>\n"},
         {"tag after a comment keeps drop mode", prolog + "\n<r>\n<!--c--><a> x y</a></r>", r + "1\t1\t0\t0\t<a> : xy\n"},
         {"ten levels", deep, deep_outline},
         {"long text", prolog + "<r><a>" + std::string(300, 't') + "</a></r>",
          r + "1\t1\t0\t0\t<a> : " + std::string(256, 't') + "\n"},
-        {"mixed content", prolog + "<r><p>Hi <b>x</b></p></r>", r + "1\t1\t0\t0\t<p> : Hi\n"},
+        {"mixed content", prolog + "<r><p>Hi <b>x</b></p></r>", r + "1\t1\t0\t0\t<p> : Hi x\n"},
         {"white space between siblings", prolog + "<r><a>1</a> <b>2</b>\t<c/> \n<d/></r>",
          r + "1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<b> : 2\n1\t1\t0\t0\t<c/>\n1\t1\t0\t0\t<d/>\n"},
-        {"white space before text ends the walk", prolog + "<r><a>1</a> x<b>2</b></r>", r + "1\t1\t0\t0\t<a> : 1\n"},
+        {"text between siblings", prolog + "<r><a>1</a> x<b>2</b></r>",
+         r + "1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\tx\n1\t1\t0\t0\t<b> : 2\n"},
+        {"references to white space", prolog + "<r>&#9;<a>1</a>&#x20;<b/>&#65;</r>",
+         r + "1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<b/>\n1\t1\t0\t0\t&#65;\n"},
+        {"an unclosed comment first", "<!-- x\n" + prolog + "<r><a>1</a></r>", r + "1\t1\t0\t0\t<a> : 1\n"},
         {"siblings on lines of their own", prolog + "<r><a>1</a>\n<b>2</b></r>",
          r + "1\t1\t0\t0\t<a> : 1\n1\t1\t0\t0\t<b> : 2\n"},
         {"DOCTYPE with a subset before the root", prolog + "\n<!DOCTYPE r [<!ELEMENT r ANY>]>\n<r><a>1</a></r>",
@@ -91,7 +95,7 @@ TEST(OutlineReference, KnownDocuments) {
         {"root closing itself", prolog + "\n<fontconfig/>\n", p + "0\t1\t0\t0\t<fontconfig/>\n"},
         {"root of a name nested in it", "<r><r>1</r><a/></r>", "0\t0\t1\t1\t<r>\n1\t1\t0\t0\t<r> : 1\n1\t1\t0\t0\t<a/>\n"},
         {"text after a self-closing tag", prolog + "<r><b/>text<c/></r>",
-         r + "1\t1\t0\t0\t<b/>\n1\t1\t0\t0\ttext<c/> : text\n"},
+         r + "1\t1\t0\t0\t<b/>\n1\t1\t0\t0\ttext\n1\t1\t0\t0\t<c/>\n"},
         // The choices where the buffers or the rules leave a point open.
         {"tag of 600 characters: cut, and the walk goes on after all of it",
          prolog + "<r><a v=\"" + std::string(594, 'v') + "\"><c>x</c></a><b>2</b></r>",
@@ -169,8 +173,9 @@ private:
         // passes over before a start tag; odd ones.
         static const char* const layouts[] = {"\n", "\r\n", "\t", "\n  ", "\r", "\n\t\t", "\n\n",
                                               " ", " \n  ", "\t ", " \t", " <!-- c -->\n  ", " \r\n", "  ",
-                                              "> ", ">\t", "\n ", "\t ", " <?p?>", " <!-- a --><!-- b -->"};
-        if (chance(45)) out_ += layouts[chance(65) ? below(7) : chance(70) ? 7 + below(7) : 14 + below(6)];
+                                              "> ", ">\t", "\n ", "\t ", " <?p?>", " <!-- a --><!-- b -->",
+                                              "&#9;", "\n&#9;&#9;", "&#x20;", "&#10;\t", "&#9", "&#x;"};
+        if (chance(45)) out_ += layouts[chance(65) ? below(7) : chance(70) ? 7 + below(7) : 14 + below(12)];
     }
 
     void comment() {
@@ -209,7 +214,8 @@ private:
         static const char* const texts[] = {"hello", "hello world", " x ", "1", "\xE9\xF5\x80\xFF", "\x7F",
                                             "a\nb",  "\r\n",        "x -->", "  ", "a<", "\xC1rv\xEDzt\xFB",
                                             "/>", "x/>y", ">", "<![CDATA[x<y]]>", "<![CDATA[", "]]>",
-                                            "<![CDATA[a]]>tail", "<![CDATA[</a>]]>", "<![CDATA[a]]b]]>"};
+                                            "<![CDATA[a]]>tail", "<![CDATA[</a>]]>", "<![CDATA[a]]b]]>", "&#65;",
+                                            "&#9; x", "a <b t=\">\">b</b> c"};
         if (chance(4)) {
             out_ += std::string(250 + below(20), 't');
             return;
@@ -238,6 +244,7 @@ private:
                 if (chance(10)) comment();
                 element(depth + 1, n);
                 layout();
+                if (chance(12)) text();  // text between siblings
             }
         } else {
             text();
@@ -257,7 +264,8 @@ private:
         static const char* const pieces[] = {"<a>", "</a>", "<a ",  "<a x=\"1\">", "<b/>", "</b/>", "<b>", "</b>",
                                              "x",   " ",    "\n",   "\t",          "<",    ">",     "/>",  "<!--",
                                              "-->", "</",   "<a<b>", "</a</b>",     "x</b/>", "\xFF", "<a\t", "<<",
-                                             " <a>", "<a/>", "<a x/>", "<a\n/>", "\t<b>", "<a x='/>'>", "<a\r>", " <"};
+                                             " <a>", "<a/>", "<a x/>", "<a\n/>", "\t<b>", "<a x='/>'>", "<a\r>", " <",
+                                             "&#9;", "tail", "<![CDATA[", "]]>"};
         out_ += "<r>";
         for (std::size_t k = below(40); k > 0; --k) out_ += pick(pieces);
         out_ += "</r>";

@@ -90,6 +90,7 @@ TEST_F(FindNextAndPrevious, WalkDocumentOrderAndGoRoundOnce) {
     };
     const find_case cases[] = {
         {true, -1, "K", 2},     // the whole outline from its first node
+        {true, -1, "", 0},      // ... that node first
         {true, 2, "K", 3},      // from a last child up to its parent's sibling
         {true, 3, "K", 5},      // into the children
         {true, 5, "K", 2},      // round the end

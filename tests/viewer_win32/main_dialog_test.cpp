@@ -332,6 +332,27 @@ TEST_F(main_dialog_test, SearchThatFindsNothingStartsAgainAtTheTop) {
     EXPECT_EQ(selected(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 }
 
+// Right after a document opens F3 tests the first node first, though the
+// tree selected it on getting the focus; once the selection has moved, F3
+// goes on after it.
+TEST_F(main_dialog_test, F3RightAfterADocumentOpensTestsTheFirstNodeFirst) {
+    create(catalog_);
+    SetWindowTextA(control(id_search_text), "<");
+    const std::string prolog = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    accelerator_key(tree(), VK_F3, false);
+    EXPECT_EQ(selected(), prolog);
+    accelerator_key(tree(), VK_F3, false);
+    EXPECT_EQ(selected(), "<katalógus>"_w1250);
+
+    open_call.answer = catalog_;  // the same document again, by the open dialog
+    press(id_open);
+    key(tree(), VK_DOWN);
+    key(tree(), VK_UP);
+    EXPECT_EQ(selected(), prolog);
+    accelerator_key(tree(), VK_F3, false);
+    EXPECT_EQ(selected(), "<katalógus>"_w1250);
+}
+
 TEST_F(main_dialog_test, F3AndShiftF3FindTheNextAndThePreviousMatch) {
     create(catalog_);
     unselect();

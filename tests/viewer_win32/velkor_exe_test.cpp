@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/w1250.h"
 #include "tests/support/test_support.h"
+#include "velkor_version.h"
 
 namespace {
 
@@ -92,6 +94,28 @@ TEST(velkor_exe_test, CommandLineWithoutQuotesIsTheDocumentAndClosingEndsWithZer
     // any path that does not exist, created nothing.
     EXPECT_FALSE(std::filesystem::exists(scratch.path() / "two words"));
     EXPECT_FALSE(std::filesystem::exists(scratch.path() / "two"));
+}
+
+// The version block holds the project's version: 1, 0, 0, 0 and "1.00" for
+// 1.0.0.
+TEST(velkor_exe_test, TheVersionBlockIsTheProjectsVersion) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(VELKOR_EXE, &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoA(VELKOR_EXE, 0, size, block.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(MAKELONG(velkor::version_minor, velkor::version_major)));
+    EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(MAKELONG(0, velkor::version_patch)));
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    char* text = nullptr;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904B0\\FileVersion", reinterpret_cast<void**>(&text),
+                               &length));
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%d.%02d", velkor::version_major, velkor::version_minor);
+    EXPECT_STREQ(text, expected);
 }
 
 }  // namespace

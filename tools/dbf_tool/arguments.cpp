@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "tools/common/options.h"
+
 namespace velkor::dbf_tool {
 namespace {
 
@@ -51,6 +53,14 @@ constexpr flag_option flags[] = {
     {"--ansi", &command_line::ansi, nullptr},
 };
 
+// Every option, as the shared reading of the command line takes it.
+std::vector<tools::option_rule> option_rules() {
+    std::vector<tools::option_rule> rules;
+    for (const flag_option& f : flags) rules.push_back({f.name});
+    rules.push_back({"--wait", "a number of SECONDS"});
+    return rules;
+}
+
 // A number of seconds: digits with an optional fraction, nothing else.
 bool read_seconds(const std::string& text, double& seconds) {
     if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos ||
@@ -63,51 +73,28 @@ bool read_seconds(const std::string& text, double& seconds) {
 }  // namespace
 
 bool parse_arguments(const std::vector<std::string>& arguments, command_line& out, std::string& error) {
-    bool options_ended = false;
-    bool have_command = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        const bool option = !options_ended && a.size() > 1 && a[0] == '-';
-        if (!option) {
-            if (have_command) {
-                out.operands.push_back(a);
-            } else {
-                out.command = a;
-                have_command = true;
-            }
-        } else if (a == "--") {
-            options_ended = true;
-        } else if (a == "--help" || a == "-h") {
-            out.help = true;
-        } else if (const flag_option* f = std::find_if(std::begin(flags), std::end(flags),
-                                                        [&](const flag_option& o) { return a == o.name; });
-                   f != std::end(flags)) {
-            out.*(f->flag) = true;
-        } else if (a == "--wait" || a.rfind("--wait=", 0) == 0) {
-            std::string value;
-            if (a == "--wait") {
-                if (i + 1 == arguments.size()) {
-                    error = "--wait needs a number of SECONDS";
-                    return false;
-                }
-                value = arguments[++i];
-            } else {
-                value = a.substr(7);
-            }
-            if (!read_seconds(value, out.wait_seconds)) {
-                error = "--wait takes a number of seconds, not " + value;
+    tools::command_line line;
+    if (!tools::read_command_line(arguments, option_rules(), line, error)) return false;
+    out.help = line.help;
+    out.version = line.version;
+    for (const tools::given_option& given : line.options) {
+        if (given.name == "--wait") {
+            if (!read_seconds(given.value, out.wait_seconds)) {
+                error = "--wait takes a number of seconds, not " + given.value;
                 return false;
             }
-        } else {
-            error = "unknown option " + a;
-            return false;
+            continue;
         }
+        for (const flag_option& f : flags)
+            if (given.name == f.name) out.*(f.flag) = true;
     }
-    if (out.help) return true;
-    if (!have_command) {
+    if (out.help || out.version) return true;
+    if (line.operands.empty()) {
         error = "no command given";
         return false;
     }
+    out.command = line.operands.front();
+    out.operands.assign(line.operands.begin() + 1, line.operands.end());
     for (const command_rule& rule : commands) {
         if (out.command != rule.name) continue;
         if (out.operands.size() < rule.least || out.operands.size() > rule.most) {

@@ -8,6 +8,7 @@ namespace velkor::dbf_tool {
 
 struct command_line {
     bool help = false;
+    bool version = false;
     std::string command;                // info, dump, create, append, update, delete, recall, sort, ...
     std::vector<std::string> operands;  // after the command word, in order
     bool csv = false;                   // dump

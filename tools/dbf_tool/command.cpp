@@ -2,20 +2,15 @@
 // messages, opening the table.
 #include "tools/dbf_tool/command.h"
 
+#include "tools/common/texts.h"
+
 namespace velkor::dbf_tool {
-
-namespace {
-
-constexpr char short_usage[] = "usage: velkor-dbf [OPTION]... COMMAND TABLE [ARGUMENT]... (--help tells more)\n";
-
-}  // namespace
 
 command::command(const command_line& line, output& out, output& err)
     : line_(line), out_(out), err_(err), time_(line.wait_seconds) {}
 
 int command::run() {
-    if (!to_ansi(line_.operands[0], path_))
-        return fail(bad_usage, "the table's name has a character that Windows-1250 lacks");
+    if (!to_ansi(line_.operands[0], path_)) return bad_text(line_.operands[0]);
     const std::string& c = line_.command;
     if (c == "create") return create();
     if (!file_exists(path_)) return fail(refused, line_.operands[0] + ": no such file, or it cannot be read");
@@ -37,7 +32,7 @@ int command::run() {
 
 int command::fail(int status, const std::string& message) {
     err_.write("velkor-dbf: " + message + "\n");
-    if (status == bad_usage) err_.write(short_usage);
+    if (status == bad_usage) err_.write(tools::usage_hint(synopsis));
     return status;
 }
 
@@ -46,7 +41,7 @@ int command::locked(const std::string& what) {
 }
 
 int command::bad_text(const std::string& utf8) {
-    return fail(bad_usage, utf8 + " has a character that Windows-1250 lacks");
+    return fail(bad_usage, tools::unconvertible(utf8));
 }
 
 int command::refused_by(dbf& table, const std::string& otherwise) {

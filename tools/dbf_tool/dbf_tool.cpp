@@ -5,13 +5,16 @@
 #include <string>
 
 #include "text/settings.h"
+#include "tools/common/texts.h"
 #include "tools/dbf_tool/arguments.h"
 #include "tools/dbf_tool/command.h"
 
 namespace velkor::dbf_tool {
 
+#define VELKOR_DBF_SYNOPSIS "velkor-dbf [OPTION]... COMMAND TABLE [ARGUMENT]..."
+const char synopsis[] = VELKOR_DBF_SYNOPSIS;
 const char usage[] =
-    "usage: velkor-dbf [OPTION]... COMMAND TABLE [ARGUMENT]...\n"
+    "usage: " VELKOR_DBF_SYNOPSIS "\n"
     "  info TABLE                     the header and the fields\n"
     "  dump [--no-deleted] [--csv] TABLE\n"
     "                                 every record: its number, * when deleted, its fields\n"
@@ -41,9 +44,13 @@ const char usage[] =
     "  --ansi           the table's text is in the ANSI code page (1250), not 852\n"
     "  --wait SECONDS   try again this long while another process holds a lock\n"
     "                   the command needs (default 10; 0: once)\n"
+    "  --               ends the options: a TABLE or a VALUE that begins with - goes\n"
+    "                   after it (locate t.dbf NAME -- -5)\n"
     "  -h, --help       this text\n"
+    "  --version        the version\n"
     "Exit status: 0 done, 1 refused (no table, no such record, not found, not written),\n"
     "2 bad arguments, 3 another process held a lock too long.\n";
+#undef VELKOR_DBF_SYNOPSIS
 
 namespace {
 
@@ -68,12 +75,15 @@ int run(const std::vector<std::string>& arguments, output& out, output& err) {
     command_line line;
     std::string error;
     if (!parse_arguments(arguments, line, error)) {
-        err.write("velkor-dbf: " + error + "\n");
-        err.write(usage);
+        err.write("velkor-dbf: " + error + "\n" + tools::usage_hint(synopsis));
         return bad_usage;
     }
     if (line.help) {
         out.write(usage);
+        return done;
+    }
+    if (line.version) {
+        out.write(tools::version_text("velkor-dbf"));
         return done;
     }
     const settings_scope keep;

@@ -28,7 +28,8 @@ public:
 // changes for the call are put back before it returns.
 int run(const std::vector<std::string>& arguments, output& out, output& err);
 
-// The usage text (also what --help prints).
+// The usage text (what --help prints), and its first line's command line.
 extern const char usage[];
+extern const char synopsis[];
 
 }  // namespace velkor::dbf_tool

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "text/settings.h"
+#include "tools/common/texts.h"
 #include "tools/dbf_tool/command.h"
 #include "tools/dbf_tool/listing.h"
 
@@ -38,7 +39,7 @@ bool command::to_ansi_values(std::vector<assignment>& out, std::size_t from, std
     for (std::size_t i = from; i < line_.operands.size(); ++i) {
         std::string text;
         if (!platform::utf8_to_ansi_exactly(line_.operands[i], text)) {
-            error = line_.operands[i] + " has a character that Windows-1250 lacks";
+            error = tools::unconvertible(line_.operands[i]);
             return false;
         }
         assignment a;
@@ -119,7 +120,7 @@ int command::create() {
     for (std::size_t i = 1; i < line_.operands.size(); ++i) {
         std::string spec;
         if (!platform::utf8_to_ansi_exactly(line_.operands[i], spec))
-            return fail(bad_usage, line_.operands[i] + " has a character that Windows-1250 lacks");
+            return bad_text(line_.operands[i]);
         specs.push_back(spec);
     }
     std::vector<field_def> fields;
