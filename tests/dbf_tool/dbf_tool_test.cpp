@@ -9,41 +9,13 @@
 #include <thread>
 
 #include "dbase/dbf.h"
-#include "tests/support/test_support.h"
-#include "text/settings.h"
+#include "tests/dbf_tool/tool_test_support.h"
 
 namespace velkor {
 namespace {
 
-class text_output final : public dbf_tool::output {
-public:
-    void write(std::string_view text) override { this->text += text; }
-    std::string text;
-};
-
-struct result {
-    int status;
-    std::string out, err;
-};
-
-class DbfTool : public ::testing::Test {
+class DbfTool : public test::DbfTool {
 protected:
-    void TearDown() override { reset_settings(); }
-
-    result run(std::vector<std::string> arguments) {
-        for (auto& a : arguments)
-            if (a == "T") a = table;
-        text_output out, err;
-        const int status = dbf_tool::run(arguments, out, err);
-        return {status, out.text, err.text};
-    }
-    // Runs a command that must succeed and returns what it printed.
-    std::string ok(const std::vector<std::string>& arguments) {
-        const result r = run(arguments);
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
-        return r.out;
-    }
     void make_people() {
         ok({"create", "T", "name:C:12", "qty:N:7:2", "born:D", "ok:L", "note:M"});
         ok({"append", "T", "NAME=Árvíztűrő", "QTY=3.14159", "BORN=2024-02-29", "OK=y", "NOTE=first\\line\ttab\r\nend"});
@@ -51,10 +23,9 @@ protected:
         ok({"append", "T", "name=  Cecil  ", "note=Őz"});
         ok({"delete", "T", "2"});
     }
-
-    test::scratch_dir dir;
-    std::string table = dir.file("people.dbf");
 };
+
+using test::result;
 
 TEST_F(DbfTool, InfoShowsTheHeaderAndTheFields) {
     make_people();
