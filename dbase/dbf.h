@@ -437,6 +437,8 @@ private:
     std::int64_t read_record(std::int32_t k, char* buffer);
     // A write into the table file, which the cache follows.
     bool write_table(std::int64_t offset, const void* bytes, std::uint32_t count);
+    // The table file's size (INVALID_FILE_SIZE when it cannot be had).
+    std::uint32_t table_size();
     // The count, the size and up to `most` bytes after the last record.
     bool remember_end(table_end& end, std::size_t most);
     bool restore_end(const table_end& end);
@@ -478,6 +480,8 @@ private:
     // and whether header.record_count is the count on disk.
     record_cache cache_;
     bool count_known_ = false;
+    bool size_known_ = false;  // size_ is the file's size (under the table lock)
+    std::uint32_t size_ = 0;
     open_failure open_failure_ = open_failure::none;
     failure failure_ = failure::none;
     std::int64_t failed_line_ = 0;

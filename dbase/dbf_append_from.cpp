@@ -81,7 +81,7 @@ int dbf::append_from(const char* source_path) {
     }
     if (!done) {
         const failure why = failure_;
-        if (record_count() != before.count || table_file->file_length() != before.size) restore_end(before);
+        if (record_count() != before.count || table_size() != before.size) restore_end(before);
         failure_ = why;
     }
     return done ? 1 : 0;

@@ -61,7 +61,7 @@ int dbf::unlock() {
     file_locked = 0;
     // Others may write from now on: the next table lock starts from the disk.
     cache_.clear();
-    count_known_ = false;
+    count_known_ = size_known_ = false;
     appended_known_ = false;
     return result;
 }

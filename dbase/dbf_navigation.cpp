@@ -60,7 +60,7 @@ bool dbf::step(int d) {
     current = loaded_;
     // Nothing (or only part of a record) where record t begins: the file
     // ends there.
-    const std::uint32_t size = table_file->file_length();
+    const std::uint32_t size = table_size();
     if (size != INVALID_FILE_SIZE && record_offset(t) + (got < 0 ? 0 : got) >= size) at_eof = 1;
     return false;
 }
@@ -108,7 +108,7 @@ void dbf::skip_by(int n) {
 }
 
 void dbf::move_to(std::int32_t k) {
-    const std::uint32_t size = table_file->file_length();
+    const std::uint32_t size = table_size();
     const std::int64_t end = header.header_length + std::int64_t{k} * header.record_length;
     if (size == INVALID_FILE_SIZE || size < end) {
         move_bottom();
@@ -166,7 +166,7 @@ std::int32_t dbf::record_count() {
 }
 
 std::int32_t dbf::records_in_file() {
-    const std::uint32_t size = table_file ? table_file->file_length() : INVALID_FILE_SIZE;
+    const std::uint32_t size = table_size();
     if (!is_open || size == INVALID_FILE_SIZE || size < static_cast<std::uint32_t>(header.header_length)) return 0;
     return static_cast<std::int32_t>((size - static_cast<std::uint32_t>(header.header_length)) /
                                      static_cast<std::uint32_t>(header.record_length));

@@ -83,7 +83,7 @@ int dbf::cancel_append() {
 bool dbf::remember_end(table_end& end, std::size_t most) {
     end = table_end{};
     end.count = record_count();
-    end.size = table_file->file_length();
+    end.size = table_size();
     if (end.size == INVALID_FILE_SIZE) return false;
     const std::int64_t last = record_offset(std::int64_t{end.count} + 1);
     if (last < end.size) {
@@ -106,8 +106,9 @@ bool dbf::restore_end(const table_end& end) {
     const std::int64_t last = record_offset(std::int64_t{end.count} + 1);
     if (!end.tail.empty())
         done = write_table(last, end.tail.data(), static_cast<std::uint32_t>(end.tail.size())) && done;
-    if (table_file->file_length() != end.size) {
+    if (table_size() != end.size) {
         cache_.clear();  // it may hold bytes beyond the new end
+        size_known_ = false;
         done = platform::file_set_size(table_file->handle, end.size) && done;
     }
     return done;

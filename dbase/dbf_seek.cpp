@@ -12,6 +12,7 @@
 // happen must not be taken for one that did.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbase/dbf.h"
@@ -31,14 +32,15 @@ std::int32_t dbf::seek(const char* key, int partial) {
     if (!is_open || !key) return fail(failure::read);
     if (!key_fields) return fail(failure::bad_key);
     read_failed_ = 0;
-    std::vector<key_field> fields;
+    std::vector<key_field> key;
     int width = 0;
     for (const int* f = key_fields; *f != -1; ++f) {
         if (*f < 0 || *f >= field_count) return fail(failure::bad_key);
-        fields.push_back({offsets[*f], field_width(*f), is_numeric_type(field_type(*f))});
+        key.push_back({offsets[*f], field_width(*f), is_numeric_type(field_type(*f))});
         width += field_width(*f);
     }
-    if (fields.empty() || width > seek_key_width) return fail(failure::bad_key);
+    if (key.empty() || width > seek_key_width) return fail(failure::bad_key);
+    const sort_key fields(std::move(key));
     const auto missed = [&] { return read_failed_ ? walk_failure() : fail(failure::not_found); };
     const std::int32_t count = record_count();
     if (count <= 0) return missed();
@@ -51,7 +53,7 @@ std::int32_t dbf::seek(const char* key, int partial) {
     if (oem) platform::ansi_to_oem(stored.data(), stored.data());
     std::vector<unsigned char> image(static_cast<std::size_t>(header.record_length) + 1, 0);
     std::size_t at = 0;
-    for (const key_field& f : fields) {
+    for (const key_field& f : fields.fields()) {
         const std::size_t part = std::min(static_cast<std::size_t>(f.width), length - std::min(length, at));
         std::memcpy(image.data() + f.offset, stored.data() + at, part);
         at += static_cast<std::size_t>(f.width);

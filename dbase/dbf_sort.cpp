@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ int dbf::sort(const char* expression, const char* out_path) {
     const std::int32_t listed = record_count();
     if (listed == 0) return 1;
     if (listed < 0) return fail(failure::count_wrong);
-    const std::vector<key_field> key = key_fields_of(*this, expression);
+    sort_key key(key_fields_of(*this, expression));
     if (key.empty()) return fail(failure::bad_key);
 
     whole_table_lock lock(*this, out_path ? whole_table_lock::only_reads : whole_table_lock::writes);
@@ -80,7 +81,7 @@ int dbf::sort(const char* expression, const char* out_path) {
         return fail(failure::count_wrong);
     // A count beyond what the file holds is refused before any memory is
     // taken for it.
-    const std::uint32_t size = table_file->file_length();
+    const std::uint32_t size = table_size();
     if (size == INVALID_FILE_SIZE) return fail(failure::read);
     if (size < header.header_length + bytes) return fail(failure::count_wrong);
 
@@ -99,7 +100,7 @@ int dbf::sort(const char* expression, const char* out_path) {
         done += piece;
     }
 
-    record_order order(records.get(), static_cast<std::uint32_t>(count), length, key, fold_table());
+    record_order order(records.get(), static_cast<std::uint32_t>(count), length, std::move(key), fold_table());
     if (!order.sort()) return fail(failure::no_memory);
     return sorted_records_written(records.get(), order, out_path, header_bytes) ? 1 : 0;
 }

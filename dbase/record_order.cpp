@@ -7,7 +7,7 @@
 namespace velkor {
 
 record_order::record_order(const char* records, std::uint32_t count, std::uint32_t length,
-                           std::vector<key_field> key, const unsigned char* fold)
+                           sort_key key, const unsigned char* fold)
     : records_(records), count_(count), length_(length), key_(std::move(key)), fold_(fold), wide_(length >= 12) {}
 
 // The entries of [first, last) agree in their key's first `depth` chunks:
@@ -31,10 +31,12 @@ void record_order::sort_run(entry<Words>* first, entry<Words>* last, int depth) 
     };
     // Entries that agree here stay in the order of their records, so that
     // equal keys come out as they came in.
-    std::sort(first, last, [&](const entry<Words>& a, const entry<Words>& b) {
-        return before(a, b) || (!before(b, a) && a.index < b.index);
+    std::sort(first, last, [](const entry<Words>& a, const entry<Words>& b) {
+        for (int w = 0; w < Words; ++w)
+            if (a.prefix[w] != b.prefix[w]) return a.prefix[w] < b.prefix[w];
+        return a.index < b.index;
     });
-    if ((depth + 1) * chunk >= key_width_) return;
+    if ((depth + 1) * chunk >= key_.width()) return;
     for (entry<Words>* run = first; run != last;) {
         entry<Words>* end = run + 1;
         while (end != last && !before(*run, *end)) ++end;
@@ -52,7 +54,6 @@ bool record_order::sort_entries(std::vector<entry<Words>>& entries) {
         return false;
     }
     for (std::uint32_t i = 0; i < count_; ++i) entries[i].index = i;
-    key_width_ = key_width(key_);
     sort_run(entries.data(), entries.data() + entries.size(), 0);
     return true;
 }

@@ -23,7 +23,7 @@ public:
     // Over `count` records of `length` bytes one after the other; the
     // records and the folding table (null: none) stay the caller's and must
     // outlive the object.
-    record_order(const char* records, std::uint32_t count, std::uint32_t length, std::vector<key_field> key,
+    record_order(const char* records, std::uint32_t count, std::uint32_t length, sort_key key,
                  const unsigned char* fold);
 
     // Orders the records; false when the memory for it can't be had.
@@ -47,10 +47,9 @@ private:
     const char* records_;
     std::uint32_t count_;
     std::uint32_t length_;
-    std::vector<key_field> key_;
+    sort_key key_;
     const unsigned char* fold_;
     bool wide_;
-    int key_width_ = 0;
     std::vector<entry<2>> wide_entries_;
     std::vector<entry<1>> narrow_entries_;
 };

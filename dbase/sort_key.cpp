@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "values/number_text.h"
 
@@ -64,55 +65,20 @@ void number_key(const unsigned char* text, int width, unsigned char* out) {
 
 }  // namespace
 
-int key_width(const std::vector<key_field>& key) {
-    int width = 0;
-    for (const key_field& f : key) width += f.numeric ? numeric_key_size : f.width;
-    return width;
+sort_key::sort_key(std::vector<key_field> fields) : fields_(std::move(fields)) {
+    for (const key_field& f : fields_) {
+        numbers_ = numbers_ || f.numeric;
+        width_ += f.numeric ? numeric_key_size : f.width;
+    }
 }
-
-key_reader::key_reader(const unsigned char* record, const std::vector<key_field>& key, const unsigned char* fold,
-                       int reach)
-    : record_(record), field_(key.data()), end_(key.data() + key.size()), fold_(fold), reach_(reach) {}
 
 void key_reader::start_number() {
     number_key(record_ + field_->offset, field_->width, number_);
     in_number_ = true;
 }
 
-int key_reader::next() {
-    while (field_ != end_) {
-        const bool reached = reach_ >= 0 && field_start_ + (field_->numeric ? 0 : at_) >= reach_;
-        if (!reached) {
-            if (field_->numeric) {
-                if (!in_number_) start_number();
-                if (at_ < numeric_key_size) return number_[at_++];
-            } else if (at_ < field_->width) {
-                const unsigned char b = record_[field_->offset + at_];
-                if (b != 0) {
-                    ++at_;
-                    return fold_ ? fold_[b] : b;
-                }
-            }
-        } else {
-            return -1;  // the reach ends here
-        }
-        // The field ends at its width, at its first NUL or after its value.
-        field_start_ += field_->width;
-        ++field_;
-        at_ = 0;
-        in_number_ = false;
-    }
-    return -1;
-}
-
-std::uint32_t key_reader::next_four() {
-    std::uint32_t packed = 0;
-    for (int k = 0; k < 4; ++k) packed = packed << 8 | static_cast<std::uint32_t>(std::max(next(), 0));
-    return packed;
-}
-
-int compare_keys(const unsigned char* a, const unsigned char* b, const std::vector<key_field>& key,
-                 const unsigned char* fold, int reach) {
+int compare_keys(const unsigned char* a, const unsigned char* b, const sort_key& key, const unsigned char* fold,
+                 int reach) {
     key_reader x(a, key, fold, reach), y(b, key, fold, reach);
     for (;;) {
         const int p = x.next(), q = y.next();

@@ -8,6 +8,7 @@
 //
 // Part of the engine, not of its interface.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -22,8 +23,21 @@ struct key_field {
 // How many key bytes a numeric field gives.
 inline constexpr int numeric_key_size = 13;
 
-// The sum of the key bytes the fields can give.
-int key_width(const std::vector<key_field>& key);
+// The key fields in key order, and what a reader needs to know of them.
+class sort_key {
+public:
+    explicit sort_key(std::vector<key_field> fields);
+    const std::vector<key_field>& fields() const { return fields_; }
+    bool empty() const { return fields_.empty(); }
+    bool has_numbers() const { return numbers_; }
+    // The sum of the key bytes the fields can give.
+    int width() const { return width_; }
+
+private:
+    std::vector<key_field> fields_;
+    bool numbers_ = false;
+    int width_ = 0;
+};
 
 class key_reader {
 public:
@@ -32,13 +46,51 @@ public:
     // laid out one after the other in their widths, a field that the reach
     // ends in gives only its bytes before that point (a numeric one all of
     // its value).
-    key_reader(const unsigned char* record, const std::vector<key_field>& key, const unsigned char* fold,
-               int reach = -1);
+    key_reader(const unsigned char* record, const sort_key& key, const unsigned char* fold, int reach = -1)
+        : record_(record),
+          field_(key.fields().data()),
+          end_(key.fields().data() + key.fields().size()),
+          fold_(fold),
+          reach_(reach),
+          bytes_only_(reach < 0 && !key.has_numbers()) {}
 
-    // The next key byte, or -1 at the end of the key.
-    int next();
+    // The next key byte, or -1 at the end of the key. (Here, to be inlined:
+    // a sort asks for every byte.)
+    int next() {
+        if (bytes_only_) {
+            // What a sort mostly reads: character fields, each to its
+            // width or its first NUL.
+            for (; field_ != end_; ++field_, at_ = 0) {
+                if (at_ >= field_->width) continue;
+                const unsigned char b = record_[field_->offset + at_];
+                if (b == 0) continue;
+                ++at_;
+                return fold_ ? fold_[b] : b;
+            }
+            return -1;
+        }
+        for (; field_ != end_; ++field_, field_start_ += field_[-1].width, at_ = 0, in_number_ = false) {
+            if (!field_->numeric) {
+                // The field ends at its width or at its first NUL.
+                if (at_ >= field_->width) continue;
+                if (reach_ >= 0 && field_start_ + at_ >= reach_) return -1;
+                const unsigned char b = record_[field_->offset + at_];
+                if (b == 0) continue;
+                ++at_;
+                return fold_ ? fold_[b] : b;
+            }
+            if (reach_ >= 0 && field_start_ >= reach_) return -1;
+            if (!in_number_) start_number();
+            if (at_ < numeric_key_size) return number_[at_++];
+        }
+        return -1;
+    }
     // Four key bytes big-endian, zeros after the key's end.
-    std::uint32_t next_four();
+    std::uint32_t next_four() {
+        std::uint32_t packed = 0;
+        for (int k = 0; k < 4; ++k) packed = packed << 8 | static_cast<std::uint32_t>(std::max(next(), 0));
+        return packed;
+    }
 
 private:
     void start_number();
@@ -48,14 +100,15 @@ private:
     const key_field* end_;
     const unsigned char* fold_;
     int reach_;
+    bool bytes_only_;  // no reach, no numeric field
     int field_start_ = 0;  // where the field begins in the layout of the fields
     int at_ = 0;           // bytes of the field given (of its value, for a numeric one)
-    unsigned char number_[numeric_key_size] = {};
+    unsigned char number_[numeric_key_size];  // filled when a numeric field starts
     bool in_number_ = false;
 };
 
 // The order of two records' keys: below 0, 0 or above 0.
-int compare_keys(const unsigned char* a, const unsigned char* b, const std::vector<key_field>& key,
-                 const unsigned char* fold, int reach = -1);
+int compare_keys(const unsigned char* a, const unsigned char* b, const sort_key& key, const unsigned char* fold,
+                 int reach = -1);
 
 }  // namespace velkor

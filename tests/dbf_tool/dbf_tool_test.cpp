@@ -341,6 +341,7 @@ TEST_F(DbfTool, ExportsCopiesAndAppending) {
 // then gives up with status 3.
 TEST_F(DbfTool, LocksOfOthersMakeItWait) {
     make_people();
+    put("lines.txt", "line\r\n");
     dbf holder(table.c_str());
     ASSERT_EQ(holder.open(1), 1);
     ASSERT_EQ(holder.lock_file(), 1);
@@ -348,7 +349,7 @@ TEST_F(DbfTool, LocksOfOthersMakeItWait) {
          {std::vector<std::string>{"append", "T", "--wait", "0"}, {"update", "T", "1", "NAME=x", "--wait=0.1"},
           {"delete", "T", "3", "--wait", "0"}, {"sort", "T", "NAME", "--wait", "0"},
           {"pack", "T", "--wait", "0.1"}, {"text", "T", dir.file("t.txt"), "--wait", "0"},
-          {"append-from", "T", table, "--wait", "0"}}) {
+          {"append-from", "T", dir.file("lines.txt"), "--wait", "0"}}) {
         const result r = run(arguments);
         EXPECT_EQ(r.status, 3) << arguments[0];
         EXPECT_NE(r.err.find("locked by another process"), std::string::npos);
