@@ -32,15 +32,15 @@ std::int32_t dbf::seek(const char* key, int partial) {
     if (!is_open || !key) return fail(failure::read);
     if (!key_fields) return fail(failure::bad_key);
     read_failed_ = 0;
-    std::vector<key_field> key;
+    std::vector<key_field> layout;
     int width = 0;
     for (const int* f = key_fields; *f != -1; ++f) {
         if (*f < 0 || *f >= field_count) return fail(failure::bad_key);
-        key.push_back({offsets[*f], field_width(*f), is_numeric_type(field_type(*f))});
+        layout.push_back({offsets[*f], field_width(*f), is_numeric_type(field_type(*f))});
         width += field_width(*f);
     }
-    if (key.empty() || width > seek_key_width) return fail(failure::bad_key);
-    const sort_key fields(std::move(key));
+    if (layout.empty() || width > seek_key_width) return fail(failure::bad_key);
+    const sort_key fields(std::move(layout));
     const auto missed = [&] { return read_failed_ ? walk_failure() : fail(failure::not_found); };
     const std::int32_t count = record_count();
     if (count <= 0) return missed();

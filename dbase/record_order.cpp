@@ -15,12 +15,12 @@ record_order::record_order(const char* records, std::uint32_t count, std::uint32
 // agrees in it too goes on to the chunk after, until the key's width is
 // passed. Only the records of such runs are read again; most records are
 // read once, where their key starts.
-template <int Words>
+template <class Reader, int Words>
 void record_order::sort_run(entry<Words>* first, entry<Words>* last, int depth) {
     constexpr int chunk = 4 * Words;
     const auto* base = reinterpret_cast<const unsigned char*>(records_);
     for (entry<Words>* e = first; e != last; ++e) {
-        key_reader key(base + std::size_t{e->index} * length_, key_, fold_);
+        Reader key(base + std::size_t{e->index} * length_, key_, fold_);
         for (int skip = 0; skip < depth * chunk; ++skip) key.next();
         for (int w = 0; w < Words; ++w) e->prefix[w] = key.next_four();
     }
@@ -41,7 +41,7 @@ void record_order::sort_run(entry<Words>* first, entry<Words>* last, int depth) 
         entry<Words>* end = run + 1;
         while (end != last && !before(*run, *end)) ++end;
         // A chunk of zeros ends every key in the run: they are equal.
-        if (end - run > 1 && run->prefix[Words - 1] != 0) sort_run(run, end, depth + 1);
+        if (end - run > 1 && run->prefix[Words - 1] != 0) sort_run<Reader>(run, end, depth + 1);
         run = end;
     }
 }
@@ -54,7 +54,10 @@ bool record_order::sort_entries(std::vector<entry<Words>>& entries) {
         return false;
     }
     for (std::uint32_t i = 0; i < count_; ++i) entries[i].index = i;
-    sort_run(entries.data(), entries.data() + entries.size(), 0);
+    if (key_.has_numbers())
+        sort_run<key_reader>(entries.data(), entries.data() + entries.size(), 0);
+    else
+        sort_run<byte_reader>(entries.data(), entries.data() + entries.size(), 0);
     return true;
 }
 

@@ -41,7 +41,8 @@ private:
     };
     template <int Words>
     bool sort_entries(std::vector<entry<Words>>& entries);
-    template <int Words>
+    // Reader: byte_reader or key_reader (dbase/sort_key.h).
+    template <class Reader, int Words>
     void sort_run(entry<Words>* first, entry<Words>* last, int depth);
 
     const char* records_;

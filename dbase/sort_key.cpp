@@ -72,9 +72,24 @@ sort_key::sort_key(std::vector<key_field> fields) : fields_(std::move(fields)) {
     }
 }
 
-void key_reader::start_number() {
-    number_key(record_ + field_->offset, field_->width, number_);
-    in_number_ = true;
+int key_reader::next() {
+    for (; field_ != end_; ++field_, field_start_ += field_[-1].width, at_ = 0, in_number_ = false) {
+        if (!field_->numeric) {
+            if (at_ >= field_->width) continue;
+            if (reach_ >= 0 && field_start_ + at_ >= reach_) return -1;  // the reach ends here
+            const unsigned char b = record_[field_->offset + at_];
+            if (b == 0) continue;
+            ++at_;
+            return fold_ ? fold_[b] : b;
+        }
+        if (reach_ >= 0 && field_start_ >= reach_) return -1;
+        if (!in_number_) {
+            number_key(record_ + field_->offset, field_->width, number_);
+            in_number_ = true;
+        }
+        if (at_ < numeric_key_size) return number_[at_++];
+    }
+    return -1;
 }
 
 int compare_keys(const unsigned char* a, const unsigned char* b, const sort_key& key, const unsigned char* fold,

@@ -51,40 +51,10 @@ public:
           field_(key.fields().data()),
           end_(key.fields().data() + key.fields().size()),
           fold_(fold),
-          reach_(reach),
-          bytes_only_(reach < 0 && !key.has_numbers()) {}
+          reach_(reach) {}
 
-    // The next key byte, or -1 at the end of the key. (Here, to be inlined:
-    // a sort asks for every byte.)
-    int next() {
-        if (bytes_only_) {
-            // What a sort mostly reads: character fields, each to its
-            // width or its first NUL.
-            for (; field_ != end_; ++field_, at_ = 0) {
-                if (at_ >= field_->width) continue;
-                const unsigned char b = record_[field_->offset + at_];
-                if (b == 0) continue;
-                ++at_;
-                return fold_ ? fold_[b] : b;
-            }
-            return -1;
-        }
-        for (; field_ != end_; ++field_, field_start_ += field_[-1].width, at_ = 0, in_number_ = false) {
-            if (!field_->numeric) {
-                // The field ends at its width or at its first NUL.
-                if (at_ >= field_->width) continue;
-                if (reach_ >= 0 && field_start_ + at_ >= reach_) return -1;
-                const unsigned char b = record_[field_->offset + at_];
-                if (b == 0) continue;
-                ++at_;
-                return fold_ ? fold_[b] : b;
-            }
-            if (reach_ >= 0 && field_start_ >= reach_) return -1;
-            if (!in_number_) start_number();
-            if (at_ < numeric_key_size) return number_[at_++];
-        }
-        return -1;
-    }
+    // The next key byte, or -1 at the end of the key.
+    int next();
     // Four key bytes big-endian, zeros after the key's end.
     std::uint32_t next_four() {
         std::uint32_t packed = 0;
@@ -93,18 +63,47 @@ public:
     }
 
 private:
-    void start_number();
-
     const unsigned char* record_;
     const key_field* field_;
     const key_field* end_;
     const unsigned char* fold_;
     int reach_;
-    bool bytes_only_;  // no reach, no numeric field
     int field_start_ = 0;  // where the field begins in the layout of the fields
     int at_ = 0;           // bytes of the field given (of its value, for a numeric one)
     unsigned char number_[numeric_key_size];  // filled when a numeric field starts
     bool in_number_ = false;
+};
+
+// The same for a key without numeric fields and without a reach, which
+// is most keys a sort reads: small enough to be inlined, as a sort asks for
+// every byte.
+class byte_reader {
+public:
+    byte_reader(const unsigned char* record, const sort_key& key, const unsigned char* fold)
+        : record_(record), field_(key.fields().data()), end_(key.fields().data() + key.fields().size()), fold_(fold) {}
+
+    int next() {
+        for (; field_ != end_; ++field_, at_ = 0) {
+            if (at_ >= field_->width) continue;
+            const unsigned char b = record_[field_->offset + at_];
+            if (b == 0) continue;  // the field ends at its first NUL
+            ++at_;
+            return fold_ ? fold_[b] : b;
+        }
+        return -1;
+    }
+    std::uint32_t next_four() {
+        std::uint32_t packed = 0;
+        for (int k = 0; k < 4; ++k) packed = packed << 8 | static_cast<std::uint32_t>(std::max(next(), 0));
+        return packed;
+    }
+
+private:
+    const unsigned char* record_;
+    const key_field* field_;
+    const key_field* end_;
+    const unsigned char* fold_;
+    int at_ = 0;
 };
 
 // The order of two records' keys: below 0, 0 or above 0.
