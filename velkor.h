@@ -5,6 +5,8 @@
 
 #include "archive/arc_command.h"
 #include "archive/arc_format.h"
+#include "archive/arc_messages.h"
+#include "archive/arc_progress.h"
 #include "dbase/dbf.h"
 #include "dbase/dbf_format.h"
 #include "dbase/dbf_hooks.h"

@@ -12,13 +12,17 @@
 
 namespace velkor {
 
+using namespace detail;
+
 namespace {
 
 // Runs the session to its end; on an archiver error the session is gone
-// (files closed, the temporary archive removed) before the box is shown.
+// (files closed, the temporary archive removed) before the box is shown. An
+// error about a file that the code raising it could not name is about the
+// archive, the one file every part of a command works on.
 int run_session(int argc, char* argv[], const arc_options& options,
                 const std::function<void(const arc_header&)>* visit) {
-    const char* message = nullptr;
+    std::string text;
     {
         arc_session session(argc, argv, options);
         if (visit) session.list_with(*visit);
@@ -26,12 +30,13 @@ int run_session(int argc, char* argv[], const arc_options& options,
             session.run();
             return 1;
         } catch (const arc_error& e) {
-            message = e.message;
+            const std::string file = e.general ? "" : e.file.empty() ? std::string(argv[2]) : e.file;
+            text = (file.empty() ? "" : shown_name(file) + ": ") + e.message;
         } catch (const std::bad_alloc&) {
-            message = "Kevés a memória."_w1250;
+            text = "Kevés a memória."_w1250;
         }
     }
-    platform::error_box("Tömörítő hiba!"_w1250, message);
+    platform::error_box("Tömörítő hiba!"_w1250, text.c_str());
     return 0;
 }
 

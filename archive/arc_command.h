@@ -5,15 +5,24 @@
 // empties the arguments it could not add.
 //
 // Commands that change the archive write a complete new archive beside it and
-// move it over the old one only at the end; the old archive is never lost.
-// Every failure is shown in one error box captioned "Tömörítő hiba!".
+// move it over the old one only at the end; the old archive is never lost,
+// however the process ends (one with hard links is rewritten in place after
+// a backup, which the next command puts back should the process have been
+// killed meanwhile). X writes each member to a temporary file beside its
+// name and gives it the name only once it decoded whole with the right CRC:
+// a damaged member leaves the file it would replace as it was, is named
+// with the reason, and the next member follows.
+// Every failure is shown in one error box captioned "Tömörítő hiba!", with
+// the name of the file it is about.
 //
 // Commands that change one archive (A, R, D) run one at a time, across
 // processes: a second waits until the first has put its new archive in
 // place, then works on that. When the program catches interrupts
 // (platform/terminal.h), a command ends at the next few kilobytes with the
 // error "Megszakítva!", its temporary file removed and the old archive as it
-// was.
+// was; once the new archive is being put in place, interrupts are held off
+// (platform::interrupts_held) until it is there, and one that came
+// meanwhile is forgotten: the command then ends as done.
 //
 // A command keeps all its state in objects of its own, so commands may run
 // at once on different threads.
@@ -31,12 +40,20 @@ struct arc_header;
 
 struct arc_options {
     // Told of the progress of reading and writing members; null: nothing.
-    arc_progress* progress = &console_dots();
+    arc_progress* progress = &console_progress();
     // Threads that compress the members of A and R at once; 0: one for each
     // processor. The archive is the same whatever the number.
     unsigned threads = 0;
     // Told of what is left out, and asked for new names.
     arc_messages* messages = &console_messages();
+    // How A and R compress: 0, the exact compressor (the bytes this format
+    // has always had); 1 (fastest) to 9 (smallest), the same format from a
+    // parse of its own, each member cut into segments that the threads
+    // compress at once. Any level's archive is read the same way.
+    int level = 0;
+    // Told of each member that L walks, in archive order; null: L shows
+    // nothing.
+    std::function<void(const arc_header&)> walk = nullptr;
 };
 
 // 1 when the command ran to its end; 0 when fewer than four arguments were

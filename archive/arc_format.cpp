@@ -2,14 +2,18 @@
 
 #include <array>
 #include <atomic>
+#include <utility>
 
 #include "archive/arc_stream.h"
+#include "archive/testing.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/terminal.h"
 #include "platform/w1250.h"
 
 namespace velkor {
+
+using namespace detail;
 
 namespace {
 
@@ -46,10 +50,14 @@ bool read_exact(arc_stream& file, unsigned char* buffer, std::size_t count) {
 
 }  // namespace
 
-void arc_raise(const char* message) { throw arc_error{message}; }
+void arc_raise(const char* message) { throw arc_error{message, {}, false}; }
+
+void arc_raise_about(std::string file, const char* message) { throw arc_error{message, std::move(file), false}; }
+
+void arc_raise_general(const char* message) { throw arc_error{message, {}, true}; }
 
 void arc_check_interrupt() {
-    if (platform::interrupted()) arc_raise("Megszakítva!"_w1250);
+    if (platform::interrupted()) arc_raise_general("Megszakítva!"_w1250);
 }
 
 void arc_set_fixed_time(const std::tm* time) { fixed_time = time; }
@@ -123,6 +131,14 @@ void arc_stamp_header(arc_header& header) {
     h[3] = static_cast<unsigned char>(now.tm_sec + (now.tm_isdst > 0 ? 128 : now.tm_isdst == 0 ? 64 : 0));
     put16(h + 4, static_cast<unsigned>(now.tm_mday * 2048 + now.tm_hour * 64 + now.tm_min));
     put16(h + 6, static_cast<unsigned>(now.tm_year * 16 + now.tm_mon));
+}
+
+arc_time arc_member_time(const arc_header& header) {
+    const unsigned char* h = header.body;
+    const unsigned day_time = get16(h + 4);
+    const unsigned year_month = get16(h + 6);
+    return {(year_month >> 4) + 1900, (year_month & 15) + 1, day_time >> 11, (day_time >> 6) & 31, day_time & 63,
+            h[3] & 63u};
 }
 
 void arc_skip_data(arc_stream& archive, const arc_header& header) {

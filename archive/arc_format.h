@@ -9,11 +9,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
+#include <string>
 
 namespace velkor {
 
+namespace detail {
 class arc_stream;
+}  // namespace detail
 
 inline constexpr int arc_window = 4096;         // bytes of history a match reaches
 inline constexpr int arc_max_match = 256;
@@ -31,8 +33,17 @@ inline constexpr int arc_tree_nodes = 2 * arc_main_symbols - 1;         // 1019
 // a command, caught and shown by arc_command.
 struct arc_error {
     const char* message;
+    // The file it is about, as the user named it; empty while the code that
+    // raised it does not know (the command then names the archive).
+    std::string file;
+    // About no file at all: an interrupt, memory, the command itself.
+    bool general = false;
 };
+// An error about the file at hand (the command names it), about `file`, or
+// about none.
 [[noreturn]] void arc_raise(const char* message);
+[[noreturn]] void arc_raise_about(std::string file, const char* message);
+[[noreturn]] void arc_raise_general(const char* message);
 // Raises "Megszakítva!" when the program caught an interrupt
 // (platform/terminal.h): the long loops of a command ask between chunks.
 void arc_check_interrupt();
@@ -67,22 +78,26 @@ std::uint16_t crc16_update(std::uint16_t crc, const unsigned char* bytes, std::s
 // 1 with the next member's header in `header` and the archive at its first
 // data byte, 0 at the end mark. A bad or truncated header raises
 // "Hibás fejléc!".
-int arc_read_header(arc_stream& archive, arc_header& header);
+int arc_read_header(detail::arc_stream& archive, arc_header& header);
 // Writes the header (size, body, check, empty extension list); a short write
 // raises "Írás hiba!".
-void arc_write_header(arc_stream& new_archive, const arc_header& header);
+void arc_write_header(detail::arc_stream& new_archive, const arc_header& header);
 // Puts method, sizes and file CRC into the body and stamps it with the local
-// time (or the time set by arc_set_fixed_time).
+// time (or the time a test set, archive/testing.h).
 void arc_stamp_header(arc_header& header);
+// When a member was written into the archive, as its header keeps it
+// (local time; informational only).
+struct arc_time {
+    unsigned year, month, day;  // month 1..12
+    unsigned hour, minute, second;
+};
+arc_time arc_member_time(const arc_header& header);
+
 // Moves the archive's read position past the member's data.
-void arc_skip_data(arc_stream& archive, const arc_header& header);
+void arc_skip_data(detail::arc_stream& archive, const arc_header& header);
 // Writes the header to the new archive and copies the member's data (an
 // interrupt is looked for between chunks).
-void arc_copy_member(arc_stream& archive, arc_stream& new_archive, const arc_header& header);
-
-// Test seam: the time stamped into new headers; null returns to the clock.
-// Set it before commands run, not while they do.
-void arc_set_fixed_time(const std::tm* time);
+void arc_copy_member(detail::arc_stream& archive, detail::arc_stream& new_archive, const arc_header& header);
 
 inline unsigned get16(const unsigned char* p) { return p[0] | p[1] << 8; }
 inline std::uint32_t get32(const unsigned char* p) {

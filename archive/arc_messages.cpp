@@ -4,7 +4,9 @@
 
 #include "archive/arc_command.h"
 #include "archive/arc_format.h"
+#include "archive/arc_progress.h"
 #include "platform/codepage.h"
+#include "platform/console.h"
 #include "platform/terminal.h"
 #include "platform/w1250.h"
 
@@ -12,11 +14,14 @@ namespace velkor {
 
 namespace {
 
-void write_line(const std::string& ansi) {
+// Standard output first, and no progress line left open before the text.
+void write_err(const std::string& ansi) {
     std::fflush(stdout);
-    std::fputs((platform::ansi_to_utf8(ansi) + "\n").c_str(), stderr);
-    std::fflush(stderr);
+    end_progress_line();
+    platform::write_text(stderr, platform::ansi_to_utf8(ansi));
 }
+
+void write_line(const std::string& ansi) { write_err(ansi + "\n"); }
 
 class console final : public arc_messages {
 public:
@@ -26,9 +31,7 @@ public:
         if (!platform::standard_input_is_terminal()) return false;
         for (;;) {
             const std::string prompt = shown_name(name) + ": " + reason + ". Új név (üres sor: kihagyom): "_w1250;
-            std::fflush(stdout);
-            std::fputs(platform::ansi_to_utf8(prompt).c_str(), stderr);
-            std::fflush(stderr);
+            write_err(prompt);
             char line[arc_max_name + 1];
             arc_read_line(line, arc_max_name);
             if (line[0] == 0) return false;

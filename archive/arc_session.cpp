@@ -6,17 +6,21 @@
 #include <thread>
 #include <utility>
 
+#include "archive/arc_progress.h"
+#include "archive/archive_backup.h"
 #include "archive/compress.h"
 #include "archive/expand.h"
 #include "archive/member_io.h"
 #include "archive/member_pipeline.h"
+#include "archive/segment_pool.h"
 #include "platform/codepage.h"
 #include "platform/dir_search.h"
 #include "platform/file_ops.h"
 #include "platform/temp_file.h"
+#include "platform/terminal.h"
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -64,6 +68,41 @@ bool is_folder(const char* name) {
     return search.found() && (search.entry().attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// What the file at the path is, asked of it without opening it for reading
+// or writing and never through a symbolic link; false when there is none.
+bool information_at(const char* path, platform::file_information& info) {
+    const platform::file_handle probe = platform::file_open(
+        path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!probe) return false;
+    const bool known = platform::file_info(probe, &info);
+    platform::file_close(probe);
+    return known;
+}
+
+// Whether a file may not be replaced: its read-only attribute (which a
+// process running as root is not kept from by the system), or the system's
+// own refusal to let this process write it.
+bool refuses_writing(const char* path, const platform::file_information& info) {
+    return (info.attributes & FILE_ATTRIBUTE_READONLY) != 0 || !platform::may_write(path);
+}
+
+// A member's file for the progress shown, from its beginning to its end,
+// however that comes.
+class member_shown {
+public:
+    member_shown(arc_progress* progress, const std::string& name, std::uint64_t size) : progress_(progress) {
+        if (progress_) progress_->begin(name, size);
+    }
+    ~member_shown() {
+        if (progress_) progress_->end();
+    }
+    member_shown(const member_shown&) = delete;
+    member_shown& operator=(const member_shown&) = delete;
+
+private:
+    arc_progress* progress_;
+};
+
 }  // namespace
 
 arc_session::arc_session(int argc, char* argv[], const arc_options& options)
@@ -98,14 +137,18 @@ void arc_session::parse_command() {
     char letter[2] = {argv_[1][0], 0};
     platform::ansi_upper(letter);
     command_ = letter[0];
-    if (argv_[1][0] == 0 || argv_[1][1] != 0 || !std::strchr("AXRDPL", command_)) arc_raise("Hibás parancs: 1"_w1250);
+    if (argv_[1][0] == 0 || argv_[1][1] != 0 || !std::strchr("AXRDPL", command_))
+        arc_raise_general("Hibás parancs: 1"_w1250);
 
     bool wildcards = false;
     for (int i = 3; i < argc_; ++i) wildcards = wildcards || has_wildcard(argv_[i]);
-    if (command_ == 'A' && wildcards) arc_raise("A 'joker' karakter nem megengedett 'a'"_w1250);
+    if (command_ == 'A' && wildcards) arc_raise_general("A 'joker' karakter nem megengedett 'a'"_w1250);
     nfiles_ = wildcards || visit_ ? -1 : argc_ - 3;
     matched_.assign(static_cast<std::size_t>(argc_), false);
     threads_ = threads_for(options_.threads);
+    if (options_.level < 0 || options_.level > arc_best_level) arc_raise_general("Hibás parancs: 1"_w1250);
+    if (options_.level != 0 && threads_ > 1 && std::strchr("AR", command_))
+        segments_ = std::make_unique<segment_pool>(threads_);
 }
 
 // The archive is found in any letter case, and replaced under the name it
@@ -125,11 +168,33 @@ void arc_session::open_archive() {
         return;
     }
     has_identity_ = archive_.information(identity_);
-    // The owner may still write it (so may anyone on POSIX who runs as
-    // root): the attribute tells what is meant.
-    if (changes && has_identity_ && (identity_.attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    if (has_identity_) put_back_leftover_backup(changes);
+    if (changes && has_identity_ && refuses_writing(archive_path_.c_str(), identity_))
         arc_raise("Az archívum csak olvasható!"_w1250);
     planned_size_ = archive_.size();
+}
+
+// A backup beside the archive is left by a command that was killed while it
+// rewrote the archive in place: the archive may be half written, so the old
+// one comes back before anything reads it. Only under the lock, since a
+// command rewriting it now has its backup there too; a command that only
+// reads takes the lock for the while, and finds the backup gone when it got
+// the lock from a command that finished.
+void arc_session::put_back_leftover_backup(bool locked) {
+    const std::string where = locked ? archive_path_ : platform::final_path(archive_path_.c_str());
+    if (platform::kind_of(archive_backup_path(where, identity_).c_str()) != platform::path_kind::file) return;
+    archive_.close();
+    if (!locked) lock_.take(where, argv_[2], options_.messages);
+    bool failed = false;
+    const bool restored = archive_backup::restore_leftover(where, identity_, failed);
+    if (!locked) lock_.release();
+    if (failed) arc_raise("Egy félbemaradt átírás előtti archívumot nem tudom visszaállítani!"_w1250);
+    if (restored)
+        notice(shown_name(argv_[2]) + ": egy félbemaradt átírás után visszaállítottam a korábbi archívumot."_w1250,
+               false);
+    if (!archive_.open(archive_path_.c_str(), arc_stream::access::read))
+        arc_raise("Nem tudom megnyitni a fájlt 2"_w1250);
+    has_identity_ = archive_.information(identity_);
 }
 
 bool arc_session::repeated_argument(int i) const {
@@ -157,7 +222,7 @@ bool arc_session::all_matched() const {
 }
 
 void arc_session::report_unmatched() {
-    if (!std::strchr("DXP", command_)) return;
+    if (!std::strchr("DXPRL", command_)) return;
     for (int i = 3; i < argc_; ++i)
         if (!matched_[static_cast<std::size_t>(i)] && !repeated_argument(i))
             notice(shown_name(argv_[i]) + ": nincs ilyen tag."_w1250, true);
@@ -174,28 +239,25 @@ bool arc_session::admit(const char* name, std::uint64_t size, std::int64_t freed
     return true;
 }
 
-// Says why a file is not added. R keeps the member of a file missing from
-// the folder without a word, as it always has; the archive itself is left
-// out on purpose, which is no failure.
+// Says why a file is not added, or for R why the old member stays: each is
+// something named that was not done.
 void arc_session::leave_out(const char* name, input_file why) {
-    const std::string shown = shown_name(name);
+    std::string reason;
     switch (why) {
     case input_file::opened: return;
     case input_file::not_opened:
-        if (command_ != 'A') return;
-        notice(shown + (!name_fits(name) ? ": túl hosszú név, kihagyom."_w1250
-                        : is_folder(name) ? ": mappa, kihagyom."_w1250
-                                          : ": nem tudom megnyitni, kihagyom."_w1250),
-               true);
-        return;
-    case input_file::archive_itself: notice(shown + ": ez maga az archívum, kihagyom."_w1250, false); return;
-    case input_file::too_large: notice(shown + ": 4 GiB vagy nagyobb, kihagyom."_w1250, true); return;
-    case input_file::no_room: notice(shown + ": nem fér el a 4 GiB-os archívumban, kihagyom."_w1250, true); return;
+        reason = !name_fits(name) ? "túl hosszú név"_w1250 : is_folder(name) ? "mappa" : "nem tudom megnyitni";
+        break;
+    case input_file::not_a_file: reason = "nem közönséges fájl"_w1250; break;
+    case input_file::archive_itself: reason = "ez maga az archívum"_w1250; break;
+    case input_file::too_large: reason = "4 GiB vagy nagyobb"; break;
+    case input_file::no_room: reason = "nem fér el a 4 GiB-os archívumban"_w1250; break;
     }
+    notice(shown_name(name) + ": " + reason + (command_ == 'R' ? ", a régi tag marad."_w1250 : ", kihagyom."), true);
 }
 
 compressor& arc_session::own_compressor() {
-    if (!compressor_) compressor_ = std::make_unique<compressor>();
+    if (!compressor_) compressor_ = std::make_unique<compressor>(options_.level, segments_.get());
     return *compressor_;
 }
 
@@ -205,7 +267,9 @@ void arc_session::add_named_files() {
     unsigned distinct = 0;
     for (int i = 3; i < argc_; ++i) distinct += repeated_argument(i) ? 0 : 1;
     const unsigned workers = std::min(threads_, distinct);
-    if (workers > 1) pipeline_ = std::make_unique<member_pipeline>(workers, has_identity_ ? &identity_ : nullptr);
+    if (workers > 1)
+        pipeline_ = std::make_unique<member_pipeline>(workers, has_identity_ ? &identity_ : nullptr, options_.level,
+                                                      segments_.get());
     if (pipeline_ && pipeline_->running()) {
         add_named_files_ahead();
     } else {
@@ -262,7 +326,8 @@ void arc_session::add_named_files_ahead() {
 
 void arc_session::walk_members() {
     if (command_ == 'R' && threads_ > 1) {
-        pipeline_ = std::make_unique<member_pipeline>(threads_, has_identity_ ? &identity_ : nullptr);
+        pipeline_ = std::make_unique<member_pipeline>(threads_, has_identity_ ? &identity_ : nullptr, options_.level,
+                                                      segments_.get());
         scout_done_ = !pipeline_->running() || !scout_.open(archive_path_.c_str(), arc_stream::access::read);
         if (scout_done_) pipeline_.reset();
     }
@@ -302,6 +367,7 @@ void arc_session::walk_members() {
         case 'L':
             if (found) {
                 if (visit_) visit_(header_);
+                else if (options_.walk) options_.walk(header_);
                 ++count_;
                 done_ = stops_here();
             }
@@ -360,15 +426,24 @@ void arc_session::stop_pipeline() {
     scout_done_ = true;
 }
 
+// From here on the command finishes: an interrupt is held off until the new
+// archive is in place (or the old one stays because that failed), so that
+// what the command ends with tells which archive there is.
 void arc_session::commit() {
     // The last moment an interrupt can still leave the old archive in place.
     arc_check_interrupt();
+    platform::interrupts_held hold;
     new_archive_.finish();
     // Windows cannot replace a file that is still open.
     archive_.close();
     // A move would leave the archive's other names with the old one.
-    if (has_identity_ && identity_.link_count > 1) new_archive_.replace_in_place(archive_path_.c_str());
-    else new_archive_.replace(archive_path_.c_str());
+    if (has_identity_ && identity_.link_count > 1) {
+        new_archive_.replace_in_place(archive_path_.c_str(), identity_);
+    } else {
+        lock_.before_move();
+        new_archive_.replace(archive_path_.c_str());
+    }
+    hold.done();
 }
 
 // arc_add: adds the file of the current name (the argument for A, the
@@ -388,6 +463,7 @@ bool arc_session::add(bool replace, std::int64_t freed) {
     const member_place place = begin_member();
     member_input reader(input);
     archive_sink sink(new_archive_.stream());
+    const member_shown shown(options_.progress, header_.name, size);
     const compression packed = own_compressor().compress_member(reader, sink, options_.progress);
     end_member(place, input, input.failed(), reader.too_long(), packed, reader.size(), reader.crc());
     return true;
@@ -406,6 +482,7 @@ bool arc_session::add_queued(bool replace, std::int64_t freed) {
         return false;
     }
     if (replace) arc_skip_data(archive_, header_);
+    const member_shown shown(options_.progress, name, pipeline_->front_size());
     write_queued_member();
     return true;
 }
@@ -442,8 +519,8 @@ arc_session::member_place arc_session::begin_member() {
 void arc_session::end_member(const member_place& place, arc_stream& input, bool read_failed, bool too_long,
                              const compression& packed, std::uint32_t size, std::uint16_t crc) {
     arc_stream& out = new_archive_.stream();
-    if (read_failed) arc_raise("Olvasási hiba!"_w1250);
-    if (too_long) arc_raise("Túl nagy az archívum!"_w1250);
+    if (read_failed) arc_raise_about(header_.name, "Olvasási hiba!"_w1250);
+    if (too_long) arc_raise_about(header_.name, "Túl nagy az archívum!"_w1250);
     header_.compressed_size = packed.compressed_size;
     header_.uncompressed_size = size;
     header_.file_crc = crc;
@@ -469,7 +546,7 @@ void arc_session::store(arc_stream& input) {
         out.put(buffer, n);
         size += static_cast<std::uint32_t>(n);
     }
-    if (input.failed()) arc_raise("Olvasási hiba!"_w1250);
+    if (input.failed()) arc_raise_about(header_.name, "Olvasási hiba!"_w1250);
     header_.uncompressed_size = header_.compressed_size = size;
     header_.file_crc = out.crc();
 }
@@ -477,78 +554,139 @@ void arc_session::store(arc_stream& input) {
 // Whether the file at `path` is the archive being read (under another name,
 // a hard link).
 bool arc_session::is_the_archive(const char* path) const {
-    if (!has_identity_) return false;
-    const platform::file_handle probe = platform::file_open(
-        path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
-    if (!probe) return false;
     platform::file_information info{};
-    const bool same = platform::file_info(probe, &info) && platform::same_file(info, identity_);
-    platform::file_close(probe);
-    return same;
+    return has_identity_ && information_at(path, info) && platform::same_file(info, identity_);
 }
 
-// Creates the member's file: never through a symbolic link (one at the name,
-// dangling or not, is replaced by the file, as tar does, so that a planted
-// link cannot send the bytes elsewhere) and never over the archive being
-// read. "" when it is open, else why not.
-std::string arc_session::open_output(arc_stream& file, const std::string& name) {
-    const char* const path = name.c_str();
-    platform::remove_link(path);
-    for (int tries = 1;; ++tries) {
-        if (is_the_archive(path)) return "ez maga az olvasott archívum"_w1250;
-        if (file.open(path, arc_stream::access::write_here)) return "";
-        // A link put there meanwhile goes as well; anything else stays.
-        if (tries == 3 || !platform::remove_link(path)) return "nem tudom létrehozni"_w1250;
+// Why a member's file may not take the name, or "": what stands there is
+// replaced by the new file in one step, never written through, so a
+// symbolic link there goes (the file does not go where it points) and a
+// hard link keeps the other file's bytes; but a folder, a named pipe or a
+// device is no file to replace, and a read-only file and the archive being
+// read are never replaced.
+std::string arc_session::target_refusal(const std::string& name) const {
+    switch (platform::kind_of(name.c_str())) {
+    case platform::path_kind::none:
+    case platform::path_kind::link: return "";
+    case platform::path_kind::folder: return "mappa áll a helyén"_w1250;
+    case platform::path_kind::other: return "nem közönséges fájl áll a helyén"_w1250;
+    case platform::path_kind::file: break;
     }
+    if (is_the_archive(name.c_str())) return "ez maga az olvasott archívum"_w1250;
+    platform::file_information info{};
+    if (information_at(name.c_str(), info) && refuses_writing(name.c_str(), info)) return "csak olvasható"_w1250;
+    return "";
 }
 
-// arc_extract: to a file of the member's name in the current folder, or to
-// standard output; progress is shown only for files. A file that cannot be
-// created is asked a new name for, or skipped with a word.
-void arc_session::extract(bool to_file) {
-    arc_stream file;
-    if (to_file) {
-        std::string name = header_.name;
-        for (;;) {
-            const std::string why = open_output(file, name);
-            if (why.empty()) break;
-            std::string new_name;
-            if (!options_.messages || !options_.messages->ask_new_name(name, why, new_name) || new_name.empty()) {
-                notice(shown_name(name) + ": " + why + ", kihagyom."_w1250, true);
-                arc_skip_data(archive_, header_);
-                return;
-            }
-            name = new_name.substr(0, static_cast<std::size_t>(arc_max_name));
+// The name the member's file takes, and its temporary file beside it (with
+// the rights and owner of the file it replaces). A name that cannot be
+// taken is asked another one for, or the member is skipped with a word
+// (false).
+bool arc_session::choose_target(std::string& target, temp_beside& temp) {
+    std::string name = header_.name;
+    for (;;) {
+        std::string why = target_refusal(name);
+        if (why.empty() && !temp.create(name.c_str())) why = "nem tudom létrehozni"_w1250;
+        if (why.empty()) {
+            if (platform::kind_of(name.c_str()) == platform::path_kind::file)
+                platform::copy_access_rights(name.c_str(), temp.path().c_str());
+            target = name;
+            return true;
         }
+        std::string new_name;
+        if (!options_.messages || !options_.messages->ask_new_name(name, why, new_name) || new_name.empty()) {
+            notice(shown_name(name) + ": " + why + ", kihagyom."_w1250, true);
+            return false;
+        }
+        name = new_name.substr(0, static_cast<std::size_t>(arc_max_name));
     }
-    crc_writer out = to_file ? crc_writer(file) : crc_writer();
-    arc_progress* const progress = to_file ? options_.progress : nullptr;
+}
 
-    bool written = true;
+// arc_extract: X to a file of the member's name in the current folder, P to
+// standard output. A member whose method the archiver does not know is
+// named and skipped, and so is one that turns out damaged: the walk goes on
+// at the next member, where the member's declared size says it begins.
+void arc_session::extract(bool to_file) {
+    if (header_.method > 1) {
+        notice(shown_name(header_.name) + ": ismeretlen tömörítési mód, kihagyom."_w1250, true);
+        arc_skip_data(archive_, header_);
+        return;
+    }
+    const std::uint64_t next = std::uint64_t{archive_.tell()} + header_.compressed_size;
+    if (to_file) {
+        extract_to_file(next);
+        return;
+    }
+    const std::string name = header_.name;
+    crc_writer out;
+    try {
+        decode_member(out, nullptr);
+    } catch (const arc_error& e) {
+        // What cannot be written there cannot be undone nor anything after it.
+        if (out.failed()) arc_raise_about("szabványos kimenet"_w1250, e.message);
+        if (!passes_over(name, e, false, next)) throw;
+    }
+    // Bytes still in the buffer are written only now, a few of them too.
+    if (std::fflush(stdout) != 0) arc_raise_about("szabványos kimenet"_w1250, "Írás hiba!"_w1250);
+}
+
+// The member's bytes go to a temporary file beside its name, which takes the
+// name only when they decoded whole with the right CRC: a member that fails
+// leaves the file it would replace as it was, and no temporary file.
+void arc_session::extract_to_file(std::uint64_t next) {
+    temp_beside temp;
+    std::string target;
+    if (!choose_target(target, temp)) {
+        arc_skip_data(archive_, header_);
+        return;
+    }
+    crc_writer out(temp.stream());
+    try {
+        const member_shown shown(options_.progress, target, header_.uncompressed_size);
+        decode_member(out, options_.progress);
+        if (!temp.stream().close()) arc_raise("Írás hiba!"_w1250);
+    } catch (const arc_error& e) {
+        const bool output_failed = out.failed() || temp.stream().failed();
+        temp.discard();
+        if (!passes_over(target, e, output_failed, next)) throw;
+        return;
+    }
+    if (!temp.put_in_place(target.c_str()))
+        notice(shown_name(target) + ": nem tudom a helyére tenni, kihagyom."_w1250, true);
+}
+
+// The member's bytes, stored or compressed, through `out` in large pieces,
+// checked against the CRC of the header: a damaged member never passes for
+// a good one.
+void arc_session::decode_member(crc_writer& out, arc_progress* progress) {
+    output_buffer buffered(out);
     if (header_.method == 1) {
-        expand_member(archive_, header_, out, progress);
-    } else if (header_.method == 0) {
+        expand_member(archive_, header_, buffered, progress);
+    } else {
         unsigned char buffer[4096];
         for (std::uint32_t left = header_.compressed_size; left > 0;) {
             const std::size_t n = left < sizeof buffer ? left : sizeof buffer;
             if (archive_.read(buffer, n) != n) arc_raise("Olvasási hiba!"_w1250);
-            out.put(buffer, n);
+            buffered.put(buffer, n);
             if (progress) progress->step();
             left -= static_cast<std::uint32_t>(n);
         }
-    } else {
-        arc_skip_data(archive_, header_);
-        written = false;
     }
-
-    if (to_file) {
-        if (!file.close()) arc_raise("Írás hiba!"_w1250);
-    } else if (std::fflush(stdout) != 0) {
-        // Bytes still in the buffer are written only now, a few of them too.
-        arc_raise("Írás hiba!"_w1250);
-    }
-    // A damaged member must not pass for a good one.
-    if (written && out.crc() != header_.file_crc) arc_raise("CRC hiba!"_w1250);
+    buffered.flush();
+    if (out.crc() != header_.file_crc) arc_raise("CRC hiba!"_w1250);
 }
 
-}  // namespace velkor
+// After a member that failed to come out: true when it was only that member
+// (its data damaged, its file not written), which is named with the reason,
+// the walk going on at `next`; false for what ends the command (an
+// interrupt, no memory, an archive that can no longer be read).
+bool arc_session::passes_over(const std::string& name, const arc_error& error, bool output_failed,
+                              std::uint64_t next) {
+    if (error.general || archive_.failed()) return false;
+    const std::string why = output_failed ? "nem tudom kiírni"_w1250 : "sérült tag"_w1250;
+    notice(shown_name(name) + ": " + why + ", kihagyom (" + error.message + ")", true);
+    if (next > largest_archive || !archive_.seek(static_cast<std::uint32_t>(next))) arc_raise("Olvasási hiba!"_w1250);
+    return true;
+}
+
+}  // namespace velkor::detail

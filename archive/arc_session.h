@@ -16,12 +16,14 @@
 #include "archive/archive_lock.h"
 #include "archive/member_io.h"
 #include "archive/temp_archive.h"
+#include "archive/temp_beside.h"
 #include "platform/file.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class compressor;
 class member_pipeline;
+class segment_pool;
 struct compression;
 
 class arc_session {
@@ -50,6 +52,7 @@ private:
 
     void parse_command();
     void open_archive();
+    void put_back_leftover_backup(bool locked);
     void add_named_files();
     void add_named_files_ahead();
     void walk_members();
@@ -73,8 +76,12 @@ private:
                     const compression& packed, std::uint32_t size, std::uint16_t crc);
     void store(arc_stream& input);
     bool is_the_archive(const char* path) const;
-    std::string open_output(arc_stream& file, const std::string& name);
+    std::string target_refusal(const std::string& name) const;
+    bool choose_target(std::string& target, temp_beside& temp);
     void extract(bool to_file);
+    void extract_to_file(std::uint64_t next);
+    void decode_member(crc_writer& out, arc_progress* progress);
+    bool passes_over(const std::string& name, const arc_error& error, bool output_failed, std::uint64_t next);
     compressor& own_compressor();
     void notice(const std::string& text, bool left_out);
 
@@ -106,8 +113,9 @@ private:
     bool scout_done_ = true;
     std::deque<std::string> plan_;  // the names of the members it queued
 
+    std::unique_ptr<segment_pool> segments_;  // levels 1 to 9 on several threads
     std::unique_ptr<compressor> compressor_;
     std::unique_ptr<member_pipeline> pipeline_;  // last, so it stops first
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

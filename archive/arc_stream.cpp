@@ -6,7 +6,7 @@
 
 #include "platform/file_constants.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -42,19 +42,20 @@ bool arc_stream::open(const char* path, access how) {
     begin_ = end_ = 0;
     file_pos_ = 0;
     writing_ = how != access::read;
-    const std::uint32_t disposition = how == access::read         ? OPEN_EXISTING
-                                      : how == access::create_new ? CREATE_NEW
-                                                                  : CREATE_ALWAYS;
-    const std::uint32_t flags =
-        FILE_ATTRIBUTE_NORMAL | (how == access::write_here ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-    file_ = platform::file_open(path, writing_ ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                disposition, flags);
+    const std::uint32_t disposition = how == access::create_new ? CREATE_NEW : CREATE_ALWAYS;
+    constexpr std::uint32_t share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    // A file only read is asked for nothing more, so that a file to add is
+    // never opened for writing behind the user's back.
+    file_ = writing_ ? platform::file_open(path, GENERIC_WRITE, share, disposition, FILE_ATTRIBUTE_NORMAL)
+                     : platform::file_open_for_reading(path, share, FILE_ATTRIBUTE_NORMAL);
     return file_ != nullptr;
 }
 
 bool arc_stream::information(platform::file_information& out) const {
     return file_ != nullptr && platform::file_info(file_, &out);
 }
+
+std::uint32_t arc_stream::type() const { return file_ != nullptr ? platform::file_type(file_) : FILE_TYPE_UNKNOWN; }
 
 bool arc_stream::fail() {
     failed_ = true;
@@ -123,6 +124,17 @@ bool arc_stream::write(const void* bytes, std::size_t count) {
     const auto* in = static_cast<const unsigned char*>(bytes);
     if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(buffer_size);
     while (count > 0) {
+        if (end_ == 0 && count >= buffer_size) {
+            // A large piece goes to the file at once, not through the buffer.
+            const auto want = static_cast<std::uint32_t>(std::min<std::size_t>(count, largest_call));
+            std::uint32_t put = 0;
+            const bool ok = platform::file_write(file_, in, want, &put);
+            file_pos_ += put;
+            in += put;
+            count -= put;
+            if (!ok || put == 0) return fail();
+            continue;
+        }
         const std::size_t n = std::min(buffer_size - end_, count);
         std::memcpy(buffer_.get() + end_, in, n);
         end_ += n;
@@ -183,6 +195,12 @@ bool arc_stream::seek_end() {
     return true;
 }
 
+bool arc_stream::close_durably() {
+    if (!file_) return close();
+    const bool flushed = writing_ && !failed_ && flush() && platform::file_flush(file_);
+    return close() && flushed;
+}
+
 bool arc_stream::close() {
     if (!file_) return !failed_;
     const bool flushed = !writing_ || failed_ || flush();
@@ -193,4 +211,4 @@ bool arc_stream::close() {
     return flushed && closed && !failed_;
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -15,14 +15,13 @@
 
 #include "platform/file.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class arc_stream {
 public:
     enum class access {
-        read,        // an existing file, from its start
+        read,        // an existing file, from its start, asking for no right to write it
         write,       // created, or emptied when it exists
-        write_here,  // the same, but never through a symbolic link at the path
         create_new,  // created; fails when the name exists
     };
 
@@ -41,6 +40,8 @@ public:
     // What the file services tell of the open file (its identity, its full
     // size, attributes and links); false when they cannot.
     bool information(platform::file_information& out) const;
+    // FILE_TYPE_DISK for a file on disk (FILE_TYPE_UNKNOWN when closed).
+    std::uint32_t type() const;
 
     // Up to count bytes; fewer only at the end of the file or after an error.
     std::size_t read(void* buffer, std::size_t count);
@@ -64,6 +65,9 @@ public:
     // Writes out what is buffered and closes the file. True when every call
     // since open succeeded. Closing a closed stream does nothing (true).
     bool close();
+    // The same, once the bytes written are on the disk itself
+    // (platform::file_flush), so that they outlast a crash of the system.
+    bool close_durably();
 
     bool failed() const { return failed_; }
 
@@ -86,4 +90,4 @@ private:
     std::uint32_t file_pos_ = 0;  // the file's own position (after the buffered bytes read)
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -8,7 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -34,16 +34,28 @@ std::string archive_lock_path(const std::string& archive_path) {
 }
 
 void archive_lock::take(const std::string& archive_path, const char* shown, arc_messages* messages) {
+    bool told = false;
     const auto waiting = [&] {
-        if (messages)
+        if (messages && !told)
             messages->notice(shown_name(shown) + ": egy másik parancs dolgozik rajta, várok..."_w1250, false);
+        told = true;
     };
-    switch (lock_.acquire(archive_lock_path(archive_path).c_str(), waiting)) {
-    case platform::lock_file::outcome::held: return;
-    case platform::lock_file::outcome::interrupted: arc_raise("Megszakítva!"_w1250);
+    switch (name_lock_.acquire(archive_lock_path(archive_path).c_str(), waiting)) {
+    case platform::detail::lock_file::outcome::held: break;
+    case platform::detail::lock_file::outcome::interrupted: arc_raise_general("Megszakítva!"_w1250);
     // It cannot be made where the temporary archive could not be either.
-    case platform::lock_file::outcome::failed: arc_raise("Nem tudom megnyitni az ideiglenes fájlt."_w1250);
+    case platform::detail::lock_file::outcome::failed:
+    case platform::detail::lock_file::outcome::missing: arc_raise("Nem tudom megnyitni az ideiglenes fájlt."_w1250);
     }
+    // No file to lock (a new archive, or one that cannot be read, which the
+    // command reports when it opens it): the name's lock is all there is.
+    if (file_lock_.acquire_file(archive_path.c_str(), waiting) == platform::detail::lock_file::outcome::interrupted)
+        arc_raise_general("Megszakítva!"_w1250);
 }
 
-}  // namespace velkor
+void archive_lock::release() {
+    file_lock_.release();
+    name_lock_.release();
+}
+
+}  // namespace velkor::detail

@@ -9,7 +9,7 @@
 #include "archive/member_io.h"
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -34,7 +34,7 @@ void block_encoder::out_flush() {
 // A byte is written only while the output stays smaller than the input read
 // so far; the first one that would not is dropped with all that follow.
 inline void block_encoder::emit(unsigned char byte) {
-    if (compressed_size_ < input_->size()) {
+    if (!input_ || compressed_size_ < input_->size()) {
         out_buf_[out_len_++] = byte;
         ++compressed_size_;
         if (out_len_ == sizeof out_buf_) out_flush();
@@ -58,7 +58,7 @@ void block_encoder::drain_bits() {
 [[gnu::noinline]] void block_encoder::emit_four() {
     // The compressed size never passes the uncompressed size, so the
     // difference cannot wrap.
-    if (input_->size() - compressed_size_ >= 4 && out_len_ + 4 <= sizeof out_buf_) {
+    if ((!input_ || input_->size() - compressed_size_ >= 4) && out_len_ + 4 <= sizeof out_buf_) {
         const auto word = static_cast<std::uint32_t>(bit_acc_ >> 32);
         out_buf_[out_len_] = static_cast<unsigned char>(word >> 24);
         out_buf_[out_len_ + 1] = static_cast<unsigned char>(word >> 16);
@@ -315,7 +315,7 @@ void assign_codes(int n, std::uint8_t* len, std::uint16_t* code) {
             if (v == static_cast<std::uint16_t>(bits < 16 ? 1u << bits : 0u)) break;
         }
         if (bits <= arc_max_code) return;
-        if (pass == 3) arc_raise("Belső hiba."_w1250);
+        if (pass == 3) arc_raise_general("Belső hiba."_w1250);
         if (pass == 2) {
             // The adjustment left space over: the tree's lengths are limited
             // the other way. Every code the adjustment completes stays as it
@@ -347,8 +347,13 @@ void assign_codes(int n, std::uint8_t* len, std::uint16_t* code) {
 }
 
 void block_encoder::start(byte_sink& out, const member_input& input) {
-    out_ = &out;
+    start(out);
     input_ = &input;
+}
+
+void block_encoder::start(byte_sink& out) {
+    out_ = &out;
+    input_ = nullptr;
     incompressible_ = false;
     compressed_size_ = 0;
     std::memset(main_freq_, 0, arc_main_symbols * sizeof main_freq_[0]);
@@ -365,7 +370,7 @@ void block_encoder::start(byte_sink& out, const member_input& input) {
             sym_buf_.reset(new (std::nothrow) unsigned char[size]);
             if (sym_buf_) break;
             size = size / 10 * 9;
-            if (size < 1000) arc_raise("Kevés a memória."_w1250);
+            if (size < 1000) arc_raise_general("Kevés a memória."_w1250);
         }
         sym_buf_size_ = static_cast<std::uint16_t>(size);
     }
@@ -394,6 +399,23 @@ void block_encoder::put(unsigned c, unsigned p) {
     }
 }
 
+void block_encoder::end_block() {
+    if (flag_bit_ == 0) return;  // nothing put since the last block
+    send_block();
+    sym_pos_ = 0;
+    flag_bit_ = 0;
+}
+
+block_encoder::tail block_encoder::finish_segment() {
+    end_block();
+    drain_bits();
+    out_flush();
+    const tail rest{static_cast<unsigned char>(bit_acc_ >> 56), bit_count_};
+    bit_acc_ = 0;
+    bit_count_ = 0;
+    return rest;
+}
+
 void block_encoder::finish() {
     if (!incompressible_) {
         send_block();
@@ -403,4 +425,4 @@ void block_encoder::finish() {
     out_flush();
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -3,14 +3,18 @@
 // writer gives up, setting `incompressible`, as soon as the output would reach
 // the size of the input read so far.
 //
-// One encoder codes one member at a time; each compressor has its own.
+// One encoder codes one member at a time; each compressor has its own. It
+// also codes one segment of a member cut into several (start without an
+// input): its blocks then end where the segment does, its output is never
+// limited, and its last bits are handed back for the next segment's stream
+// to go on from.
 #pragma once
 #include <cstdint>
 #include <memory>
 
 #include "archive/arc_format.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class byte_sink;
 class member_input;
@@ -25,12 +29,23 @@ public:
     // block_start: a new member, whose bytes go to `out` while they stay
     // fewer than the bytes read so far from `input`.
     void start(byte_sink& out, const member_input& input);
+    // A segment, whose bytes all go to `out`.
+    void start(byte_sink& out);
     // block_put: a literal (c < 256, p ignored) or a match (c = length + 253,
     // p = distance - 1).
     void put(unsigned c, unsigned p);
     // block_finish: sends the last block and completes the last byte, unless
     // incompressible.
     void finish();
+    // Sends the symbols put since the last block as a block of their own.
+    void end_block();
+    // A segment's end: its last block sent and its whole bytes put; the bits
+    // after them (fewer than 8) come back left-aligned in a byte.
+    struct tail {
+        unsigned char bits;
+        int count;
+    };
+    tail finish_segment();
 
     bool incompressible() const { return incompressible_; }
     // The bytes of the member written so far.
@@ -97,4 +112,4 @@ private:
 // "Belső hiba." only for lengths that describe no complete code.
 void assign_codes(int n, std::uint8_t* len, std::uint16_t* code);
 
-}  // namespace velkor
+}  // namespace velkor::detail

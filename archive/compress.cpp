@@ -25,9 +25,11 @@
 #include "archive/arc_format.h"
 #include "archive/arc_progress.h"
 #include "archive/member_io.h"
+#include "archive/segment_compress.h"
+#include "archive/segment_pool.h"
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -391,18 +393,22 @@ struct parser {
 
 // Zeroed once, so that no field is ever read before it was written (the
 // counts and child XORs of the roots are updated and never looked at).
-compressor::compressor() : trie_(new (std::nothrow) match_trie()) {
-    if (!trie_) arc_raise("Kevés a memória."_w1250);
+compressor::compressor(int level, segment_pool* pool)
+    : level_(level), pool_(pool && pool->running() ? pool : nullptr) {
+    if (level_ == 0) trie_.reset(new (std::nothrow) match_trie());
+    else if (!pool_) coder_.reset(new (std::nothrow) segment_coder());
+    if (!trie_ && !coder_ && !pool_) arc_raise_general("Kevés a memória."_w1250);
 }
 
 compressor::~compressor() = default;
 
 compression compressor::compress_member(member_input& input, byte_sink& out, arc_progress* progress) {
+    if (level_ != 0) return compress_in_segments(level_, pool_, coder_.get(), input, out, progress);
     // Zeroed, so that the bytes compared past the end of the input are the
     // same on every run and the output depends on the input alone.
     std::unique_ptr<unsigned char, decltype(&std::free)> text(
         static_cast<unsigned char*>(std::calloc(window_size, 1)), &std::free);
-    if (!text) arc_raise("Kevés a memória."_w1250);
+    if (!text) arc_raise_general("Kevés a memória."_w1250);
     trie_->init();
     encoder_.start(out, input);
 
@@ -411,4 +417,4 @@ compression compressor::compress_member(member_input& input, byte_sink& out, arc
     return {encoder_.incompressible(), encoder_.compressed_size()};
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -2,7 +2,7 @@
 
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -75,4 +75,4 @@ void build_table(int nchar, const std::uint8_t* lengths, int tablebits, std::uin
     table_walk(nchar, lengths, tablebits, table, tree).run();
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

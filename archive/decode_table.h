@@ -6,7 +6,7 @@
 
 #include "archive/arc_format.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 // Builds the table of 2^tablebits entries for the code lengths of nchar
 // symbols. An entry is a symbol (< nchar) or the node of `tree` under which
@@ -15,4 +15,4 @@ namespace velkor {
 // space are never reached and ignored.
 void build_table(int nchar, const std::uint8_t* lengths, int tablebits, std::uint16_t* table, tree_links& tree);
 
-}  // namespace velkor
+}  // namespace velkor::detail

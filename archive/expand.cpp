@@ -20,7 +20,7 @@
 #include "archive/member_io.h"
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -330,7 +330,7 @@ void expand_member(arc_stream& archive, const arc_header& header, byte_sink& out
     std::unique_ptr<decoder> state(new (std::nothrow) decoder);
     // Eight bytes beyond the ring take the overshoot of word-wise copies.
     std::unique_ptr<unsigned char[]> ring(new (std::nothrow) unsigned char[ring_size + 8]);
-    if (!state || !ring) arc_raise("Kevés a memória."_w1250);
+    if (!state || !ring) arc_raise_general("Kevés a memória."_w1250);
     // History before the first byte reads as zeros.
     std::memset(ring.get(), 0, ring_size + 8);
     state->run(archive, header, ring.get(), out, progress);
@@ -339,4 +339,4 @@ void expand_member(arc_stream& archive, const arc_header& header, byte_sink& out
     if (rest > 0 && !archive.skip(rest)) arc_raise("Olvasási hiba!"_w1250);
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -4,9 +4,12 @@
 namespace velkor {
 
 class arc_progress;
+struct arc_header;
+
+namespace detail {
+
 class arc_stream;
 class byte_sink;
-struct arc_header;
 
 // Decodes the member of `header` from the archive, which stands at its first
 // data byte, until its uncompressed size is produced, and puts the bytes to
@@ -17,4 +20,5 @@ struct arc_header;
 // tömörített adat!", a read that fails "Olvasási hiba!".
 void expand_member(arc_stream& archive, const arc_header& header, byte_sink& out, arc_progress* progress);
 
+}  // namespace detail
 }  // namespace velkor

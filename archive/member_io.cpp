@@ -1,18 +1,29 @@
 #include "archive/member_io.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "archive/arc_format.h"
 #include "archive/arc_stream.h"
+#include "platform/file_ops.h"
 #include "platform/temp_file.h"
 #include "platform/w1250.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 input_file open_member_file(arc_stream& input, const char* path, const platform::file_information* archive,
                             std::uint64_t& size) {
     size = 0;
-    if (!input.open(platform::path_in_any_case(path).c_str(), arc_stream::access::read)) return input_file::not_opened;
+    const std::string found = platform::path_in_any_case(path);
+    // What a link leads to is what would be opened.
+    if (platform::kind_of(platform::final_path(found.c_str()).c_str()) == platform::path_kind::other)
+        return input_file::not_a_file;
+    if (!input.open(found.c_str(), arc_stream::access::read)) return input_file::not_opened;
+    // A device under a name that looks like none ("nul" on Windows).
+    if (input.type() != FILE_TYPE_DISK) {
+        input.close();
+        return input_file::not_a_file;
+    }
     platform::file_information info{};
     if (!input.information(info)) {
         size = input.size();
@@ -47,8 +58,33 @@ std::size_t member_input::read(unsigned char* buffer, std::size_t count) {
 void crc_writer::put(const unsigned char* bytes, std::size_t count) {
     arc_check_interrupt();
     const bool written = file_ ? file_->write(bytes, count) : std::fwrite(bytes, 1, count, stdout) == count;
-    if (!written) arc_raise("Írás hiba!"_w1250);
+    if (!written) {
+        failed_ = true;
+        arc_raise("Írás hiba!"_w1250);
+    }
     register_ = crc16_update(register_, bytes, count);
 }
 
-}  // namespace velkor
+output_buffer::output_buffer(byte_sink& next) : next_(next), buffer_(new unsigned char[capacity]) {}
+
+void output_buffer::put(const unsigned char* bytes, std::size_t count) {
+    while (count > 0) {
+        if (length_ == 0 && count >= capacity) {
+            next_.put(bytes, count);  // a large piece goes on as it is
+            return;
+        }
+        const std::size_t n = count < capacity - length_ ? count : capacity - length_;
+        std::memcpy(buffer_.get() + length_, bytes, n);
+        length_ += n;
+        bytes += n;
+        count -= n;
+        if (length_ == capacity) flush();
+    }
+}
+
+void output_buffer::flush() {
+    if (length_ > 0) next_.put(buffer_.get(), length_);
+    length_ = 0;
+}
+
+}  // namespace velkor::detail

@@ -4,10 +4,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/file.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class arc_stream;
 
@@ -15,15 +16,18 @@ class arc_stream;
 enum class input_file {
     opened,          // open, to be compressed
     not_opened,      // it cannot be opened (missing, a folder, no right to read)
+    not_a_file,      // a named pipe or a device, which would wait or never end
     archive_itself,  // the archive being read, which never goes into itself
     too_large,       // 4 GiB or more: its size does not fit the header
     no_room,         // it would take the archive to 4 GiB or more
 };
 
-// Opens the file of a member to be added (found in any letter case) and
-// says whether it is to be compressed: not when it is the archive being read
-// (`archive`, when not null) nor when it is too large for the header. Only
-// an `opened` file stays open; `size` is its full size.
+// Opens the file of a member to be added (found in any letter case), for
+// reading only, and says whether it is to be compressed: not when it is no
+// regular file (looked at before it is opened, since a named pipe would
+// wait for a writer), not when it is the archive being read (`archive`,
+// when not null) nor when it is too large for the header. Only an `opened`
+// file stays open; `size` is its full size.
 input_file open_member_file(arc_stream& input, const char* path, const platform::file_information* archive,
                             std::uint64_t& size);
 
@@ -72,10 +76,30 @@ public:
 
     void put(const unsigned char* bytes, std::size_t count) override;
     std::uint16_t crc() const { return static_cast<std::uint16_t>(register_ ^ 0xFFFF); }
+    // Whether a write failed (the error raised was about the output).
+    bool failed() const { return failed_; }
 
 private:
     arc_stream* file_ = nullptr;
+    bool failed_ = false;
     std::uint16_t register_ = 0xFFFF;
 };
 
-}  // namespace velkor
+// Bytes gathered into pieces of 256 KiB before they go on, so that a file
+// or standard output is written in few large writes. What is still gathered
+// goes on only at flush().
+class output_buffer final : public byte_sink {
+public:
+    static constexpr std::size_t capacity = 256 * 1024;
+
+    explicit output_buffer(byte_sink& next);
+    void put(const unsigned char* bytes, std::size_t count) override;
+    void flush();
+
+private:
+    byte_sink& next_;
+    std::unique_ptr<unsigned char[]> buffer_;
+    std::size_t length_ = 0;
+};
+
+}  // namespace velkor::detail

@@ -11,7 +11,7 @@
 #include "platform/dir_search.h"
 #include "platform/temp_file.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -104,8 +104,13 @@ private:
     job& job_;
 };
 
-member_pipeline::member_pipeline(unsigned workers, const platform::file_information* archive)
-    : budget_(budget_per_worker * workers), max_open_(4 * std::size_t{workers}), has_archive_(archive != nullptr) {
+member_pipeline::member_pipeline(unsigned workers, const platform::file_information* archive, int level,
+                                 segment_pool* segments)
+    : budget_(budget_per_worker * workers),
+      max_open_(4 * std::size_t{workers}),
+      has_archive_(archive != nullptr),
+      level_(level),
+      segments_(segments) {
     if (archive) archive_ = *archive;
     try {
         for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
@@ -224,7 +229,7 @@ void member_pipeline::work() {
         bool closed = false;
         job_output output(*this, *j);
         try {
-            if (!own) own = std::make_unique<compressor>();
+            if (!own) own = std::make_unique<compressor>(level_, segments_);
             compress(*own, *j, output, &output);
             // Only a member that is to be stored needs its file again.
             if (!j->member.result.incompressible) {
@@ -292,7 +297,7 @@ std::unique_ptr<compressed_member> member_pipeline::next(byte_sink& out, arc_pro
     job& front = *jobs_.front();
     if (front.by_writer) {
         lock.unlock();
-        if (!writer_compressor_) writer_compressor_ = std::make_unique<compressor>();
+        if (!writer_compressor_) writer_compressor_ = std::make_unique<compressor>(level_, segments_);
         compress(*writer_compressor_, front, out, progress);
         lock.lock();
     } else {
@@ -338,4 +343,4 @@ void member_pipeline::pop_front(std::unique_lock<std::mutex>& lock) {
     work_ready_.notify_all();
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

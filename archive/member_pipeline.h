@@ -47,7 +47,11 @@
 namespace velkor {
 
 class arc_progress;
+
+namespace detail {
+
 class byte_sink;
+class segment_pool;
 
 // A member the pipeline compressed.
 struct compressed_member {
@@ -63,8 +67,11 @@ struct compressed_member {
 class member_pipeline {
 public:
     // Starts up to `workers` threads (fewer when the system refuses more).
-    // A file that is `archive` (when not null) is never compressed.
-    member_pipeline(unsigned workers, const platform::file_information* archive);
+    // A file that is `archive` (when not null) is never compressed. The
+    // members are compressed at `level`, their segments on `segments` (see
+    // compressor).
+    member_pipeline(unsigned workers, const platform::file_information* archive, int level = 0,
+                    segment_pool* segments = nullptr);
     // Stops the workers; members not taken are dropped, their files closed.
     ~member_pipeline();
     member_pipeline(const member_pipeline&) = delete;
@@ -110,6 +117,8 @@ private:
     std::size_t budget_;
     std::size_t max_open_;
     bool has_archive_;
+    int level_;
+    segment_pool* segments_;
     platform::file_information archive_{};
 
     mutable std::mutex mutex_;
@@ -123,4 +132,5 @@ private:
     std::vector<std::thread> workers_;
 };
 
+}  // namespace detail
 }  // namespace velkor

@@ -68,11 +68,12 @@ if(CMAKE_STRIP AND NOT WIN32)
 endif()
 install(FILES velkor.h ${PROJECT_BINARY_DIR}/generated/velkor_version.h DESTINATION include/velkor
     COMPONENT development)
-# The umbrella header includes "text/settings.h" and so on from include/velkor.
-foreach(folder platform ${velkor_folders})
-    install(DIRECTORY ${folder}/ DESTINATION include/velkor/${folder} COMPONENT development
-        FILES_MATCHING PATTERN "*.h"
-        PATTERN "win32" EXCLUDE PATTERN "posix" EXCLUDE PATTERN "term" EXCLUDE)
+# The public headers that the layers name (CMakeLists.txt), no others: the
+# umbrella header includes "text/settings.h" and so on from include/velkor.
+get_property(public_headers GLOBAL PROPERTY velkor_public_headers)
+foreach(header ${public_headers})
+    get_filename_component(folder ${header} DIRECTORY)
+    install(FILES ${header} DESTINATION include/velkor/${folder} COMPONENT development)
 endforeach()
 install(EXPORT velkorTargets NAMESPACE velkor:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/velkor
     COMPONENT development)

@@ -33,7 +33,10 @@
 namespace velkor {
 
 class dbf;
+namespace detail {
 class record_order;
+class whole_table_lock;
+}  // namespace detail
 
 // Decides whether a move may stop on the loaded record: nonzero accepts.
 using record_filter = int (*)(dbf& table);
@@ -400,7 +403,7 @@ public:
     std::vector<std::unique_ptr<char[]>> values;  // one text buffer per field
 
 private:
-    friend class whole_table_lock;
+    friend class detail::whole_table_lock;
 
     // The end of the table file as it was before appending: what
     // cancel_append and a failed append_from put back.
@@ -469,7 +472,7 @@ private:
     // The folding table that sort and seek compare with: none unless
     // SET_HUN_CMP is "1", else the one of the stored code page.
     const unsigned char* fold_table() const;
-    bool sorted_records_written(const char* records, const record_order& order, const char* out_path,
+    bool sorted_records_written(const char* records, const detail::record_order& order, const char* out_path,
                                 const std::string& header_bytes);
     int make_structure_copy(char* out_name, std::size_t out_size, std::string& name);
     bool copy_live_records(dbf& copy);
@@ -478,7 +481,7 @@ private:
 
     // While the table lock is held: the table's bytes as read or written,
     // and whether header.record_count is the count on disk.
-    record_cache cache_;
+    detail::record_cache cache_;
     bool count_known_ = false;
     bool size_known_ = false;  // size_ is the file's size (under the table lock)
     std::uint32_t size_ = 0;

@@ -48,8 +48,8 @@ bool begins_as_table(files& file) {
 int dbf::append_from(const char* source_path) {
     if (!is_open || !source_path) return fail(failure::read);
     // The table's own files, by any name (a link, another letter case).
-    if (path == source_path || output_file::is_table_file(*this, source_path)) return fail(failure::refused);
-    whole_table_lock lock(*this);
+    if (path == source_path || detail::output_file::is_table_file(*this, source_path)) return fail(failure::refused);
+    detail::whole_table_lock lock(*this);
     if (!lock.held()) return 0;
     if (!writable_) return fail(failure::read_only);
     table_end before;
@@ -104,7 +104,7 @@ bool dbf::append_records_of(dbf& source) {
     }
     bool done = false;
     {
-        whole_table_lock source_lock(source, whole_table_lock::only_reads);
+        detail::whole_table_lock source_lock(source, detail::whole_table_lock::only_reads);
         if (!source_lock.held()) {
             fail(source.failure_);
         } else {
@@ -114,7 +114,7 @@ bool dbf::append_records_of(dbf& source) {
             std::vector<const char*> memo_texts;
             // Every visible record of the source, deleted ones too when
             // SET_DELETED lets them be seen: the copies start live.
-            done = each_visible_record(source, [&] {
+            done = detail::each_visible_record(source, [&] {
                 if (!append_blank()) return false;
                 memo_fields.clear();
                 texts.clear();

@@ -28,7 +28,7 @@ namespace {
 
 void remove_copy(const std::string& name, bool memo) {
     platform::delete_file(name.c_str());
-    if (memo) platform::delete_file(memo_path_of(name).c_str());
+    if (memo) platform::delete_file(detail::memo_path_of(name).c_str());
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ int dbf::make_structure_copy(char* out_name, std::size_t out_size, std::string& 
     std::memcpy(out_name, candidate.c_str(), candidate.size() + 1);
     name = candidate;
     const bool memo = has_memo() == 1;
-    if (memo && path_exists(existing_in_any_case(memo_path_of(name)).c_str()) != 0) return fail(failure::refused);
+    if (memo && path_exists(detail::existing_in_any_case(detail::memo_path_of(name)).c_str()) != 0) return fail(failure::refused);
 
     std::vector<field_def> fields;
     for (int i = 0; i < field_count; ++i) fields.push_back(*field_info(i));
@@ -56,7 +56,7 @@ int dbf::make_structure_copy(char* out_name, std::size_t out_size, std::string& 
 
 int dbf::copy_structure(char* out_name, std::size_t out_size) {
     if (out_name && out_size > 0) out_name[0] = '\0';
-    whole_table_lock lock(*this, whole_table_lock::only_reads);
+    detail::whole_table_lock lock(*this, detail::whole_table_lock::only_reads);
     if (!lock.held()) return 0;
     std::string name;
     return make_structure_copy(out_name, out_size, name);
@@ -64,7 +64,7 @@ int dbf::copy_structure(char* out_name, std::size_t out_size) {
 
 int dbf::pack_copy(char* out_name, std::size_t out_size) {
     if (out_name && out_size > 0) out_name[0] = '\0';
-    whole_table_lock lock(*this, whole_table_lock::only_reads);
+    detail::whole_table_lock lock(*this, detail::whole_table_lock::only_reads);
     if (!lock.held()) return 0;
     std::string name;
     if (!make_structure_copy(out_name, out_size, name)) return 0;
@@ -96,7 +96,7 @@ bool dbf::copy_live_records(dbf& copy) {
     std::vector<std::string> texts;
     std::vector<int> memo_fields;
     std::vector<const char*> memo_texts;
-    const bool walked = each_visible_record(*this, [&] {
+    const bool walked = detail::each_visible_record(*this, [&] {
         if (is_deleted()) return true;
         if (!copy.append_blank()) return fail(copy.failure_) != 0;
         std::memcpy(copy.record.get(), record.get(), length);

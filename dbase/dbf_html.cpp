@@ -29,20 +29,20 @@ std::vector<const char*> headings_of(List* headings, int fields) {
 }  // namespace
 
 int dbf::export_html(const char* out_path, const char* title, List* headings) {
-    whole_table_lock lock(*this, whole_table_lock::only_reads);
+    detail::whole_table_lock lock(*this, detail::whole_table_lock::only_reads);
     if (!lock.held()) return 0;
-    output_file out(*this, out_path);
+    detail::output_file out(*this, out_path);
     if (!out.opened()) return fail(out.refusal());
 
     std::string text =
         "<HTML>\r\n<HEAD>\r\n<META http-equiv=\"content-type\" content=\"TEXT/HTML; charset=ISO-8859-2\"><TITLE>";
-    append_html_text(text, title ? title : "");
+    detail::append_html_text(text, title ? title : "");
     text += "</TITLE>\r\n</HEAD>\r\n<BODY>\r\n<TABLE border=\"1\" frame=box>\r\n<CAPTION>";
-    append_html_text(text, out_path);
+    detail::append_html_text(text, out_path);
     text += "</CAPTION><TR>";
     for (const char* heading : headings_of(headings, field_count)) {
         text += "<TH>";
-        append_html_text(text, heading);
+        detail::append_html_text(text, heading);
         text += "</TH>";
     }
     text += "</TR>\r\n";
@@ -50,7 +50,7 @@ int dbf::export_html(const char* out_path, const char* title, List* headings) {
 
     // Deleted records stay out whatever SET_DELETED says.
     std::string memo;
-    const bool walked = each_visible_record(*this, [&] {
+    const bool walked = detail::each_visible_record(*this, [&] {
         if (is_deleted()) return true;
         text = "<TR>";
         for (int i = 0; i < field_count; ++i) {
@@ -64,9 +64,9 @@ int dbf::export_html(const char* out_path, const char* title, List* headings) {
             if (is_blank_text(value))
                 text += "&nbsp;";
             else if (is_memo)
-                append_html_lines(text, memo);
+                detail::append_html_lines(text, memo);
             else
-                append_html_text(text, value);
+                detail::append_html_text(text, value);
             text += "</TD>";
         }
         text += "</TR>\r\n";

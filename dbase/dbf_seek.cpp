@@ -32,7 +32,7 @@ std::int32_t dbf::seek(const char* key, int partial) {
     if (!is_open || !key) return fail(failure::read);
     if (!key_fields) return fail(failure::bad_key);
     read_failed_ = 0;
-    std::vector<key_field> layout;
+    std::vector<detail::key_field> layout;
     int width = 0;
     for (const int* f = key_fields; *f != -1; ++f) {
         if (*f < 0 || *f >= field_count) return fail(failure::bad_key);
@@ -40,7 +40,7 @@ std::int32_t dbf::seek(const char* key, int partial) {
         width += field_width(*f);
     }
     if (layout.empty() || width > seek_key_width) return fail(failure::bad_key);
-    const sort_key fields(std::move(layout));
+    const detail::sort_key fields(std::move(layout));
     const auto missed = [&] { return read_failed_ ? walk_failure() : fail(failure::not_found); };
     const std::int32_t count = record_count();
     if (count <= 0) return missed();
@@ -53,7 +53,7 @@ std::int32_t dbf::seek(const char* key, int partial) {
     if (oem) platform::ansi_to_oem(stored.data(), stored.data());
     std::vector<unsigned char> image(static_cast<std::size_t>(header.record_length) + 1, 0);
     std::size_t at = 0;
-    for (const key_field& f : fields.fields()) {
+    for (const detail::key_field& f : fields.fields()) {
         const std::size_t part = std::min(static_cast<std::size_t>(f.width), length - std::min(length, at));
         std::memcpy(image.data() + f.offset, stored.data() + at, part);
         at += static_cast<std::size_t>(f.width);
@@ -61,7 +61,7 @@ std::int32_t dbf::seek(const char* key, int partial) {
     const int reach = partial ? static_cast<int>(length) : -1;
     const unsigned char* fold = fold_table();
     const auto compare = [&](const unsigned char* table) {
-        return compare_keys(reinterpret_cast<const unsigned char*>(record.get()), image.data(), fields, table, reach);
+        return detail::compare_keys(reinterpret_cast<const unsigned char*>(record.get()), image.data(), fields, table, reach);
     };
 
     // Every record that the bisection visits is in the file unless the

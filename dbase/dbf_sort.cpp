@@ -34,8 +34,8 @@ constexpr std::int64_t furthest = INT32_MAX;
 
 // The key fields that the expression names, up to the first name that is no
 // field. Empty when it names none, too many, or fields too wide together.
-std::vector<key_field> key_fields_of(const dbf& table, const char* expression) {
-    std::vector<key_field> key;
+std::vector<detail::key_field> key_fields_of(const dbf& table, const char* expression) {
+    std::vector<detail::key_field> key;
     int width = 0;
     for (const char* name = expression;;) {
         const char* end = std::strchr(name, '+');
@@ -67,10 +67,10 @@ int dbf::sort(const char* expression, const char* out_path) {
     const std::int32_t listed = record_count();
     if (listed == 0) return 1;
     if (listed < 0) return fail(failure::count_wrong);
-    sort_key key(key_fields_of(*this, expression));
+    detail::sort_key key(key_fields_of(*this, expression));
     if (key.empty()) return fail(failure::bad_key);
 
-    whole_table_lock lock(*this, out_path ? whole_table_lock::only_reads : whole_table_lock::writes);
+    detail::whole_table_lock lock(*this, out_path ? detail::whole_table_lock::only_reads : detail::whole_table_lock::writes);
     if (!lock.held()) return 0;
     if (!out_path && !writable_) return fail(failure::read_only);
     const std::int32_t count = record_count();  // others may have appended before the lock
@@ -100,12 +100,12 @@ int dbf::sort(const char* expression, const char* out_path) {
         done += piece;
     }
 
-    record_order order(records.get(), static_cast<std::uint32_t>(count), length, std::move(key), fold_table());
+    detail::record_order order(records.get(), static_cast<std::uint32_t>(count), length, std::move(key), fold_table());
     if (!order.sort()) return fail(failure::no_memory);
     return sorted_records_written(records.get(), order, out_path, header_bytes) ? 1 : 0;
 }
 
-bool dbf::sorted_records_written(const char* records, const record_order& order, const char* out_path,
+bool dbf::sorted_records_written(const char* records, const detail::record_order& order, const char* out_path,
                                  const std::string& header_bytes) {
     const auto length = static_cast<std::size_t>(header.record_length);
     const std::size_t per_chunk = std::max<std::size_t>(1, write_chunk / length);
@@ -125,16 +125,16 @@ bool dbf::sorted_records_written(const char* records, const record_order& order,
         // a memo file of its own with their texts; neither file may be one
         // of the table's.
         const bool memo = has_memo() == 1;
-        const std::string memo_out = memo ? existing_in_any_case(memo_path_of(out_path)) : "";
-        if (output_file::is_table_file(*this, out_path) ||
-            (memo && output_file::is_table_file(*this, memo_out.c_str())))
+        const std::string memo_out = memo ? detail::existing_in_any_case(detail::memo_path_of(out_path)) : "";
+        if (detail::output_file::is_table_file(*this, out_path) ||
+            (memo && detail::output_file::is_table_file(*this, memo_out.c_str())))
             return fail(failure::refused);
         char mark = 0;
         const bool marked = read_at(*table_file, record_offset(std::int64_t{header.record_count} + 1), &mark, 1) &&
                             static_cast<unsigned char>(mark) == end_of_file;
-        output_file out(*this, out_path);
+        detail::output_file out(*this, out_path);
         if (!out.opened()) return fail(out.refusal());
-        std::optional<memo_output> texts;
+        std::optional<detail::memo_output> texts;
         if (memo) {
             texts.emplace(*this, memo_out.c_str());
             if (!texts->opened()) return fail(texts->refusal());
@@ -158,7 +158,7 @@ bool dbf::sorted_records_written(const char* records, const record_order& order,
                     }
                     const std::uint32_t block = texts->add(text);
                     if (block == 0) return fail(failure::refused);
-                    memo_output::put_block_number(field, width, block);
+                    detail::memo_output::put_block_number(field, width, block);
                 }
             out.write({chunk.get(), n * length});
             from += n;

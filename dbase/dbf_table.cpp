@@ -121,7 +121,7 @@ dbf::dbf(int number) {
 
 void dbf::build(const char* table_path) {
     path = table_path;
-    memo_path = memo_path_of(path);
+    memo_path = detail::memo_path_of(path);
     table_file = std::make_unique<files>(path.c_str(), line_size);
     memo_file = std::make_unique<files>(memo_path.c_str(), line_size);
     memo_text = std::make_unique<char[]>(1);
@@ -151,12 +151,12 @@ int dbf::open(int writable) {
     const std::uint32_t access = writable ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
     const std::uint32_t share = writable ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
     if (!table_file->open(access, share, OPEN_ALWAYS, open_flags)) {
-        if (writable && read_only_file(path)) {
+        if (writable && detail::read_only_file(path)) {
             open_failure_ = open_failure::table_read_only;
             return fail(failure::read_only);
         }
         // There, and kept from us: by another handle's sharing.
-        return fail(file_there(path) ? failure::locked : failure::read);
+        return fail(detail::file_there(path) ? failure::locked : failure::read);
     }
 
     unsigned char bytes[header_size] = {};
@@ -171,14 +171,14 @@ int dbf::open(int writable) {
     if (open_failure_ == open_failure::none && header.version == version_memo) {
         // Only create makes a memo file: one that is not there stays so,
         // and its texts are then missing, never empty.
-        memo_path = existing_in_any_case(memo_path);
+        memo_path = detail::existing_in_any_case(memo_path);
         memo_file->attach(memo_path.c_str());
         if (!memo_file->open(access, share, OPEN_EXISTING, open_flags)) {
-            if (!file_there(memo_path))
+            if (!detail::file_there(memo_path))
                 memo_missing_ = true;
             else
                 open_failure_ =
-                    writable && read_only_file(memo_path) ? open_failure::memo_read_only : open_failure::memo_file;
+                    writable && detail::read_only_file(memo_path) ? open_failure::memo_read_only : open_failure::memo_file;
         }
     }
     if (open_failure_ == open_failure::none) open_failure_ = load_structure();
@@ -191,7 +191,7 @@ int dbf::open(int writable) {
         case open_failure::not_a_table: return fail(failure::not_a_table);
         case open_failure::memo_read_only: return fail(failure::read_only);
         case open_failure::unreadable: return fail(failure::locked);
-        default: return fail(file_there(memo_path) ? failure::locked : failure::read);
+        default: return fail(detail::file_there(memo_path) ? failure::locked : failure::read);
         }
     }
     if (header.version == version_memo) memo_text = std::make_unique<char[]>(memo_text_size);
@@ -323,17 +323,17 @@ int dbf::create_table(const field_def* fields, int count, const unsigned char* r
 
     files table(path.c_str(), line_size);
     if (!table.open(GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL))
-        return fail(read_only_file(path) ? failure::read_only : failure::write);
+        return fail(detail::read_only_file(path) ? failure::read_only : failure::write);
     if (!write_whole(table, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) return fail(failure::write);
     if (memo) {
         // A memo file of another letter case is the one Windows would
         // replace.
-        files memo_out(existing_in_any_case(memo_path).c_str(), line_size);
+        files memo_out(detail::existing_in_any_case(memo_path).c_str(), line_size);
         unsigned char block[block_size] = {};
         put_u32(block, 1);
         block[memo_version_offset] = memo_version;
         if (!memo_out.open(GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL))
-            return fail(read_only_file(memo_out.file_path) ? failure::read_only : failure::write);
+            return fail(detail::read_only_file(memo_out.file_path) ? failure::read_only : failure::write);
         if (!write_whole(memo_out, block, block_size)) return fail(failure::write);
     }
     if (!write_whole(table, terminator, sizeof terminator) || !table.close()) return fail(failure::write);

@@ -8,12 +8,12 @@
 namespace velkor {
 
 int dbf::export_text(const char* out_path) {
-    whole_table_lock lock(*this, whole_table_lock::only_reads);
+    detail::whole_table_lock lock(*this, detail::whole_table_lock::only_reads);
     if (!lock.held()) return 0;
-    output_file out(*this, out_path);
+    detail::output_file out(*this, out_path);
     if (!out.opened()) return fail(out.refusal());
     const auto length = static_cast<std::size_t>(header.record_length) - 1;
-    const bool walked = each_visible_record(*this, [&] {
+    const bool walked = detail::each_visible_record(*this, [&] {
         out.write({record.get() + 1, length});
         out.write("\r\n");
         return true;

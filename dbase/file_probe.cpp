@@ -2,7 +2,7 @@
 
 #include "fileio/files.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -22,4 +22,4 @@ bool read_only_file(const std::string& path) {
            (info.attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -7,11 +7,11 @@
 #pragma once
 #include <string>
 
-namespace velkor {
+namespace velkor::detail {
 
 bool file_there(const std::string& path);
 // Read-only as Windows marks it (on POSIX: no write permission for the
 // file's owner).
 bool read_only_file(const std::string& path);
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -4,7 +4,7 @@
 
 #include "platform/codepage.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -50,4 +50,4 @@ void append_html_lines(std::string& out, std::string_view ansi) {
     }
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

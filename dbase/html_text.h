@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-namespace velkor {
+namespace velkor::detail {
 
 void append_html_text(std::string& out, std::string_view ansi);
 // The same, with each line break (CR LF, LF or CR) as <br>.
 void append_html_lines(std::string& out, std::string_view ansi);
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -3,7 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/dir_search.h"
 
-namespace velkor {
+namespace velkor::detail {
 namespace {
 
 std::string upper(std::string text) {
@@ -41,4 +41,4 @@ std::string existing_in_any_case(const std::string& path) {
     return path;
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

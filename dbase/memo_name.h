@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-namespace velkor {
+namespace velkor::detail {
 
 // The memo path for a table path ("" for "").
 std::string memo_path_of(const std::string& table_path);
@@ -16,4 +16,4 @@ std::string memo_path_of(const std::string& table_path);
 // stands, else the first such file, else `path` unchanged.
 std::string existing_in_any_case(const std::string& path);
 
-}  // namespace velkor
+}  // namespace velkor::detail

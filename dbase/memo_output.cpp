@@ -5,7 +5,7 @@
 
 #include "format/number_words.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 using namespace dbase_format;
 
@@ -47,4 +47,4 @@ void memo_output::put_block_number(char* field, int width, std::uint32_t block) 
     std::memcpy(field, text, strnlen(text, static_cast<std::size_t>(digits)));
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

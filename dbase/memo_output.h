@@ -11,7 +11,7 @@
 
 #include "dbase/output_file.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class memo_output {
 public:
@@ -34,4 +34,4 @@ private:
     std::uint32_t next_ = 2;
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -5,7 +5,7 @@
 #include "dbase/file_probe.h"
 #include "platform/file_ops.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -86,4 +86,4 @@ bool output_file::finish() {
     return !failed_;
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

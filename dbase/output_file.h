@@ -15,7 +15,7 @@
 #include "dbase/dbf.h"
 #include "fileio/files.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class output_file {
 public:
@@ -52,4 +52,4 @@ private:
     dbf::failure refusal_ = dbf::failure::none;
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

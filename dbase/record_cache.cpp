@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace velkor {
+namespace velkor::detail {
 
 std::uint32_t record_cache::copy(std::int64_t offset, char* out, std::uint32_t count) const {
     if (offset < start_ || offset >= end_) return 0;
@@ -43,4 +43,4 @@ void record_cache::wrote(std::int64_t offset, const char* bytes, std::uint32_t c
     if (offset <= end_ && to > end_) end_ = to;
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

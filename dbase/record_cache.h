@@ -1,5 +1,6 @@
-// Bytes of a table file known to be as they are on disk, kept while the
-// table object holds the table lock.
+// Internal to dbf (installed because dbf.h holds one): bytes of a table file
+// known to be as they are on disk, kept while the table object holds the
+// table lock.
 //
 // Under the table lock nobody else can change the table: other handles can
 // neither take a lock that overlaps it nor append (appending needs the table
@@ -14,7 +15,7 @@
 
 #include "fileio/files.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class record_cache {
 public:
@@ -42,4 +43,4 @@ private:
     std::int64_t end_ = 0;    // just after the last cached byte
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-namespace velkor {
+namespace velkor::detail {
 
 record_order::record_order(const char* records, std::uint32_t count, std::uint32_t length,
                            sort_key key, const unsigned char* fold)
@@ -63,4 +63,4 @@ bool record_order::sort_entries(std::vector<entry<Words>>& entries) {
 
 bool record_order::sort() { return wide_ ? sort_entries(wide_entries_) : sort_entries(narrow_entries_); }
 
-}  // namespace velkor
+}  // namespace velkor::detail

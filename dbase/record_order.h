@@ -16,7 +16,7 @@
 
 #include "dbase/sort_key.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class record_order {
 public:
@@ -55,4 +55,4 @@ private:
     std::vector<entry<1>> narrow_entries_;
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

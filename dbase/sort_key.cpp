@@ -7,7 +7,7 @@
 
 #include "values/number_text.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 namespace {
 
@@ -102,4 +102,4 @@ int compare_keys(const unsigned char* a, const unsigned char* b, const sort_key&
     }
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace velkor {
+namespace velkor::detail {
 
 struct key_field {
     int offset;  // inside the record
@@ -110,4 +110,4 @@ private:
 int compare_keys(const unsigned char* a, const unsigned char* b, const sort_key& key, const unsigned char* fold,
                  int reach = -1);
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -1,6 +1,6 @@
 #include "dbase/whole_table.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 whole_table_lock::whole_table_lock(dbf& table, use how)
     : table_(table),
@@ -27,4 +27,4 @@ whole_table_lock::~whole_table_lock() {
     table_.failure_ = why;
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

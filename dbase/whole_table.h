@@ -9,7 +9,7 @@
 
 #include "dbase/dbf.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class whole_table_lock {
 public:
@@ -50,4 +50,4 @@ bool each_visible_record(dbf& table, Visit visit) {
     return !table.read_failed();
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -158,9 +158,7 @@ private:
                     member = target_path.substr(folder.size() + (folder.size() < target_path.size() ? 1 : 0));
         char* argv[] = {program.data(), command.data(), archive.data(), member.data(), nullptr};
         // The archiver's progress goes to the console, as from the command line.
-        arc_options options;
-        options.progress = &console_dots();
-        arc_command(4, argv, options);
+        arc_command(4, argv);
         platform::set_current_folder(saved.c_str());
     }
 

@@ -18,12 +18,13 @@ namespace {
 void quiet(const char*, const char*) {}
 
 // Takes decoded bytes and drops them.
-struct discard final : velkor::byte_sink {
+struct discard final : velkor::detail::byte_sink {
     void put(const unsigned char*, std::size_t) override {}
 };
 
 void walk(const std::string& path) {
     using namespace velkor;
+    using namespace velkor::detail;
     arc_stream archive;
     if (!archive.open(path.c_str(), arc_stream::access::read)) return;
     arc_header header;

@@ -16,7 +16,7 @@
 
 namespace {
 
-struct string_sink final : velkor::byte_sink {
+struct string_sink final : velkor::detail::byte_sink {
     std::string bytes;
     void put(const unsigned char* p, std::size_t n) override { bytes.append(reinterpret_cast<const char*>(p), n); }
 };
@@ -30,6 +30,7 @@ void write_file(const std::string& path, const void* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace velkor;
+    using namespace velkor::detail;
     static const std::string in_path = (std::filesystem::temp_directory_path() / ("velkor-fuzz-rt-" + std::to_string(getpid()) + ".in")).string();
     static const std::string packed_path = in_path + ".packed";
     static compressor packer;

@@ -1,11 +1,12 @@
-// Code page tables, generated from the published mappings of Windows-1250,
+// Internal to the platform (installed because w1250.h reads them): code
+// page tables, generated from the published mappings of Windows-1250,
 // DOS 852 and ISO-8859-2 (one Unicode code point per byte) by
 // make_codepage_tables.py.
 // 0xFFFD marks the bytes that Windows-1250 leaves undefined.
 #pragma once
 #include <cstdint>
 
-namespace velkor::platform {
+namespace velkor::platform::detail {
 
 inline constexpr char16_t cp1250_to_unicode[256] = {
     0x0000, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007,
@@ -112,4 +113,4 @@ inline constexpr char16_t iso8859_2_to_unicode[256] = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
-}  // namespace velkor::platform
+}  // namespace velkor::platform::detail

@@ -123,6 +123,11 @@ public:
     // length; anything else fails and changes nothing.
     virtual bool unlock(file_handle file, std::uint64_t offset, std::uint64_t length) = 0;
 
+    // Waits until the file's data written so far is on the disk itself
+    // (fsync, FlushFileBuffers), so that it outlasts a crash of the system
+    // too. Fails on a handle without write access.
+    virtual bool flush(file_handle file) = 0;
+
     // Fills `*info`; on failure `*info` is unspecified.
     virtual bool information(file_handle file, file_information* info) = 0;
 
@@ -189,6 +194,7 @@ inline bool file_lock(file_handle file, std::uint64_t offset, std::uint64_t leng
 inline bool file_unlock(file_handle file, std::uint64_t offset, std::uint64_t length) {
     return current_file_system().unlock(file, offset, length);
 }
+inline bool file_flush(file_handle file) { return current_file_system().flush(file); }
 inline bool file_info(file_handle file, file_information* info) {
     return current_file_system().information(file, info);
 }

@@ -32,6 +32,23 @@ bool delete_file(const char* path);
 // left alone) or when the link could not be removed.
 bool remove_link(const char* path);
 
+// What stands at a path, looked at without opening it (a named pipe opened
+// would wait for a writer) and without following a symbolic link there.
+enum class path_kind {
+    none,    // nothing, or nothing this process may see
+    file,    // a regular file
+    folder,
+    link,    // a symbolic link (on Windows any reparse point), dangling or not
+    other,   // a named pipe, a device, a socket: not a file to read or replace
+};
+path_kind kind_of(const char* path);
+
+// Whether this process may write the existing file at `path` as the system
+// decides it (POSIX access(W_OK) with the effective IDs; on Windows an open
+// for writing that is not denied), which the read-only attribute alone does
+// not tell: a file of another user, an access list, a read-only mount.
+bool may_write(const char* path);
+
 // Creates one folder (CreateDirectoryA, default security). Fails when the
 // path exists or its parent does not.
 bool create_folder(const char* path);

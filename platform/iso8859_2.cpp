@@ -10,7 +10,7 @@ namespace velkor::platform {
 void iso8859_2_to_ansi(char* text, std::size_t length) {
     static const auto table = [] {
         std::array<char, 256> t{};
-        for (int b = 0; b < 256; ++b) t[b] = unicode_to_ansi(iso8859_2_to_unicode[b]);
+        for (int b = 0; b < 256; ++b) t[b] = unicode_to_ansi(detail::iso8859_2_to_unicode[b]);
         return t;
     }();
     for (std::size_t i = 0; i < length; ++i) text[i] = table[static_cast<unsigned char>(text[i])];

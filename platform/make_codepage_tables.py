@@ -14,18 +14,19 @@ Run it from this folder: python3 make_codepage_tables.py > codepage_tables.h
 UNDEFINED = 0xFFFD
 
 HEADER = """\
-// Code page tables, generated from the published mappings of Windows-1250,
+// Internal to the platform (installed because w1250.h reads them): code
+// page tables, generated from the published mappings of Windows-1250,
 // DOS 852 and ISO-8859-2 (one Unicode code point per byte) by
 // make_codepage_tables.py.
 // 0xFFFD marks the bytes that Windows-1250 leaves undefined.
 #pragma once
 #include <cstdint>
 
-namespace velkor::platform {
+namespace velkor::platform::detail {
 """
 
 FOOTER = """
-}  // namespace velkor::platform"""
+}  // namespace velkor::platform::detail"""
 
 
 def code_points(codec):

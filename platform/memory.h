@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-namespace velkor::platform {
+namespace velkor::platform::detail {
 
 // Tells the system that the bytes in [begin, begin + size) will not be read
 // again. The whole pages inside the range may be given back at once; read
@@ -12,4 +12,4 @@ namespace velkor::platform {
 // holds a document big enough for it to matter.
 void discard_memory(void* begin, std::size_t size);
 
-}  // namespace velkor::platform
+}  // namespace velkor::platform::detail

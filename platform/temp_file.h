@@ -29,13 +29,18 @@ std::string final_path(const char* path);
 // the file (failing if the name exists) and removes it.
 std::string temp_name_beside(const char* beside);
 
-// Gives `copy` the access rights of `original` when that exists, so that a
-// file replacing another is no more open than it was (POSIX permission bits;
-// nothing on Windows, where a new file takes its folder's rights).
+// Gives `copy` the owner, group and access rights of `original` when that
+// exists, as far as this process may set them (a user who is no root keeps
+// the file as the owner, with the group if a member of it), so that a file
+// replacing another is no more open than it was and belongs to whom it
+// belonged. POSIX: owner, group and permission bits. Nothing on Windows,
+// where replace_file carries them over.
 void copy_access_rights(const char* original, const char* copy);
 
 // Moves the file `from` to `to` in one step, replacing a file `to`. On
-// failure both files stay as they were.
+// failure both files stay as they were. On Windows a file replaced keeps its
+// attributes, owner and access list (ReplaceFile), as POSIX keeps them
+// through copy_access_rights.
 bool replace_file(const char* from, const char* to);
 
 // Deletes a file; false when it could not.

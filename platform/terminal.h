@@ -9,6 +9,8 @@ namespace velkor::platform {
 bool standard_streams_are_terminal();
 // Whether standard input is one (a user can be asked).
 bool standard_input_is_terminal();
+// Whether standard error is one (progress can be shown there).
+bool standard_error_is_terminal();
 
 // From now on the terminal's interrupt (Ctrl-C), a termination request and
 // a hang-up (those the process was not started to ignore, as nohup does) no
@@ -22,6 +24,31 @@ bool interrupted();
 // it not been caught (on POSIX the signal's own action, so that a shell sees
 // the signal), once the program has cleaned up after it.
 [[noreturn]] void end_as_interrupted();
+
+// Holds the interrupts off a short piece of work that must not be cut in
+// two (a new file put in the place of an old one) while the object lives:
+// none ends the process, whether the program catches them or not (on POSIX
+// they wait blocked on the calling thread, on Windows Ctrl-C is ignored
+// for the while). Call done() once the work is over: an interrupt that came
+// meanwhile is then forgotten, since what it would have stopped is
+// finished, and the program goes on as if none had come. Without done()
+// (the work failed) it counts once the hold ends: caught, or ending the
+// process as it would have.
+class interrupts_held {
+public:
+    interrupts_held();
+    ~interrupts_held();
+    interrupts_held(const interrupts_held&) = delete;
+    interrupts_held& operator=(const interrupts_held&) = delete;
+
+    void done() { done_ = true; }
+
+private:
+    bool done_ = false;
+    int caught_before_;  // the caught interrupt when the hold began
+    // What the system needs to end the hold (the thread's signal mask).
+    alignas(16) unsigned char saved_[128];
+};
 
 // Whether the terminal on standard input has gone (it hung up, or reports an
 // error) without a hang-up signal; does not wait. On Windows never.

@@ -28,7 +28,7 @@ const std::array<unsigned char, 0x2200>& unicode_to_cp1250() {
     static const auto table = [] {
         std::array<unsigned char, 0x2200> t{};
         for (int b = 1; b < 256; ++b) {
-            const char16_t cp = cp1250_to_unicode[b];
+            const char16_t cp = detail::cp1250_to_unicode[b];
             if (cp != 0xFFFD && cp < t.size()) t[cp] = static_cast<unsigned char>(b);
         }
         return t;
@@ -38,7 +38,7 @@ const std::array<unsigned char, 0x2200>& unicode_to_cp1250() {
 
 }  // namespace
 
-char32_t ansi_to_unicode(char byte) { return cp1250_to_unicode[static_cast<unsigned char>(byte)]; }
+char32_t ansi_to_unicode(char byte) { return detail::cp1250_to_unicode[static_cast<unsigned char>(byte)]; }
 
 char unicode_to_ansi(char32_t character) {
     const auto& table = unicode_to_cp1250();

@@ -22,7 +22,7 @@ struct utf8_literal {
 
 consteval unsigned char cp1250_byte_of(char32_t cp) {
     for (int b = 0; b < 256; ++b)
-        if (platform::cp1250_to_unicode[b] == cp && cp != 0xFFFD) return static_cast<unsigned char>(b);
+        if (platform::detail::cp1250_to_unicode[b] == cp && cp != 0xFFFD) return static_cast<unsigned char>(b);
     throw "character has no Windows-1250 form";
 }
 

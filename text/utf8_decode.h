@@ -1,6 +1,6 @@
 // UTF-8 to the program's single-byte text, Windows-1250: every character
 // that the code page has becomes its byte, and one that it lacks becomes
-// '?', so that nothing of the document disappears without a mark.
+// '?', so that no character of the document disappears without a mark.
 #pragma once
 #include <cstddef>
 

@@ -1,6 +1,7 @@
-// velkor-arc [-j THREADS] COMMAND ARCHIVE NAME...: one archiver command, as
-// arc_command runs it, from a terminal. `v ARCHIVE [NAME...]` lists the
-// members, read as the commands read them.
+// velkor-arc [-q] [-j THREADS] [-1 ... -9] COMMAND ARCHIVE NAME...: one
+// archiver command, as arc_command runs it, from a terminal. `v ARCHIVE
+// [NAME...]` lists the members, read as the commands read them; `l` prints
+// the names of those it walks.
 //
 // Text at the terminal is UTF-8 on both builds (Windows-1250 inside); errors
 // go to standard error, never into a message box, so that a script goes on.
@@ -9,9 +10,12 @@
 // 1 when an archiver error was reported or something named was left out
 // (each said on standard error), 2 for a usage error. Ctrl-C, a termination
 // request and a hang-up end a command with its temporary file removed and
-// the old archive as it was, and then the program as the signal would have.
+// the old archive as it was, and then the program as the signal would have;
+// one that comes while the new archive is put in place waits until it is
+// there, and the command ends as done.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,28 +37,36 @@ using namespace velkor;
 constexpr int exit_done = 0;
 constexpr int exit_failed = 1;  // an archiver error, or something left out
 
-const char synopsis[] = "velkor-arc [-j THREADS] COMMAND ARCHIVE NAME...";
+const char synopsis[] = "velkor-arc [-q] [-j THREADS] [-1 ... -9] COMMAND ARCHIVE NAME...";
 
 // What --help prints after the synopsis.
 const char details[] =
     "       velkor-arc v ARCHIVE [NAME...]\n"
     "COMMAND: a add files, x extract, r replace from the current folder,\n"
-    "         d delete, p print to standard output, l walk the members;\n"
-    "         v lists the members of ARCHIVE.\n"
+    "         d delete, p print to standard output, l the names of the\n"
+    "         members walked, one a line; v lists the members of ARCHIVE.\n"
     "NAME: a file to add, or a member name pattern (* and ? wildcards).\n"
     "-j THREADS: threads that compress the files of a and r (default: one\n"
     "         per processor); the archive is the same for any number.\n"
+    "-q: no progress line (shown only when standard error is a terminal).\n"
+    "-1 ... -9: how a and r compress: -1 fastest ... -9 smallest, each member\n"
+    "         cut into pieces that all the threads compress at once. Without\n"
+    "         one, the exact compressor (the default): the bytes this archive\n"
+    "         format has always had, one thread per file. Every level writes\n"
+    "         the same format; x and p read any of them.\n"
     "--: ends the options; a NAME that begins with - goes after it.\n"
     "-h, --help: this text.  --version: the version.\n"
     "Exit status: 0 all done, 1 an archiver error or something named left out,\n"
     "2 bad arguments.\n";
 
-constexpr tools::option_rule option_rules[] = {{"-j", "a number of THREADS"}};
+constexpr tools::option_rule option_rules[] = {{"-j", "a number of THREADS"}, {"-q"}, {"-1"}, {"-2"}, {"-3"},
+                                               {"-4"}, {"-5"}, {"-6"}, {"-7"}, {"-8"}, {"-9"}};
 
 tools::front_end* front = nullptr;
 
 // The archiver's errors: the caption, a colon and the text on standard error.
 void report(const char* caption, const char* text) {
+    end_progress_line();
     front->err(platform::ansi_to_utf8(caption) + ": " + platform::ansi_to_utf8(text) + "\n");
 }
 
@@ -62,6 +74,7 @@ void report(const char* caption, const char* text) {
 class tool_messages final : public arc_messages {
 public:
     void notice(const std::string& text, bool left_out) override {
+        end_progress_line();
         front->err(platform::ansi_to_utf8(text) + "\n");
         left_out_ = left_out_ || left_out;
     }
@@ -86,9 +99,6 @@ std::string heading() {
 }
 
 std::string member_line(const arc_header& member) {
-    const unsigned char* h = member.body;
-    const unsigned day_time = get16(h + 4);
-    const unsigned year_month = get16(h + 6);
     char method[16];
     if (member.method <= 1) std::snprintf(method, sizeof method, "%s", member.method ? "lzss" : "stored");
     else std::snprintf(method, sizeof method, "?%u", member.method);
@@ -97,12 +107,12 @@ std::string member_line(const arc_header& member) {
         std::snprintf(ratio, sizeof ratio, "%.1f%%", 100.0 * member.compressed_size / member.uncompressed_size);
     std::string name = shown_name(member.name);  // one byte per character
     if (name.size() < name_column) name.append(name_column - name.size(), ' ');
+    const arc_time time = arc_member_time(member);
     char columns[128];
     std::snprintf(columns, sizeof columns, " %-6s %10lu %10lu %7s  %04u-%02u-%02u %02u:%02u:%02u  %04X\n", method,
                   static_cast<unsigned long>(member.compressed_size),
-                  static_cast<unsigned long>(member.uncompressed_size), ratio, (year_month >> 4) + 1900,
-                  (year_month & 15) + 1, day_time >> 11, (day_time >> 6) & 31, day_time & 63, h[3] & 63u,
-                  member.file_crc);
+                  static_cast<unsigned long>(member.uncompressed_size), ratio, time.year, time.month, time.day,
+                  time.hour, time.minute, time.second, member.file_crc);
     return platform::ansi_to_utf8(name) + columns;
 }
 
@@ -126,12 +136,21 @@ unsigned thread_count(const std::string& text) {
     return text.empty() || *end != 0 || text[0] == '-' || n == 0 || n > 1024 ? 0 : static_cast<unsigned>(n);
 }
 
+// The command letters arc_command takes, and v.
+bool known_command(const std::string& word) { return word.size() == 1 && std::strchr("axrdplvAXRDPLV", word[0]); }
+
 int run(const tools::command_line& line) {
-    arc_options options{&console_dots(), 0};
-    for (const tools::given_option& option : line.options)
-        if ((options.threads = thread_count(option.value)) == 0)
+    arc_options options{&console_progress(), 0};
+    for (const tools::given_option& option : line.options) {
+        if (option.name == "-q") {
+            options.progress = nullptr;
+        } else if (option.name != "-j") {
+            options.level = option.name[1] - '0';  // the last level given holds
+        } else if ((options.threads = thread_count(option.value)) == 0) {
             return front->usage_error("-j takes a number of threads from 1 to 1024, not \"" + option.value + "\"",
                                       synopsis);
+        }
+    }
     // The arguments in Windows-1250: one that has no form there would become
     // '?', a wildcard that matches other names.
     std::vector<std::string> args{"velkor-arc"};
@@ -141,6 +160,7 @@ int run(const tools::command_line& line) {
         args.push_back(std::move(ansi));
     }
     if (args.size() < 2) return front->usage_error("no COMMAND given", synopsis);
+    if (!known_command(args[1])) return front->usage_error("unknown COMMAND \"" + line.operands[0] + "\"", synopsis);
     const bool listing = args[1] == "v" || args[1] == "V";
     if (listing && args.size() < 3) return front->usage_error("v takes ARCHIVE [NAME...]", synopsis);
     if (listing) return list(args[2].c_str(), std::vector<std::string>(args.begin() + 3, args.end()));
@@ -148,6 +168,9 @@ int run(const tools::command_line& line) {
 
     tool_messages messages;
     options.messages = &messages;
+    options.walk = [](const arc_header& member) {
+        front->out(platform::ansi_to_utf8(shown_name(member.name)) + "\n");
+    };
     std::vector<char*> pointers;
     for (auto& a : args) pointers.push_back(a.data());
     pointers.push_back(nullptr);

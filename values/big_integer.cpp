@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velkor::number_text {
+namespace velkor::detail::number_text {
 
 void divide(big_integer& u, big_integer& v, big_integer& q) {
     q.set(0);
@@ -82,4 +82,4 @@ std::string decimal_of(big_integer& v) {
     return s;
 }
 
-}  // namespace velkor::number_text
+}  // namespace velkor::detail::number_text

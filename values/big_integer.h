@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-namespace velkor::number_text {
+namespace velkor::detail::number_text {
 
 using u32 = std::uint32_t;
 using u64 = std::uint64_t;
@@ -138,4 +138,4 @@ void divide(big_integer& u, big_integer& v, big_integer& q);
 // used up.
 std::string decimal_of(big_integer& v);
 
-}  // namespace velkor::number_text
+}  // namespace velkor::detail::number_text

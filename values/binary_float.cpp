@@ -7,7 +7,7 @@
 
 #include "values/big_integer.h"
 
-namespace velkor::number_text {
+namespace velkor::detail::number_text {
 
 static_assert(LDBL_MANT_DIG == 64 && sizeof(long double) >= 10, "long double must be the x87 extended format");
 
@@ -187,4 +187,4 @@ double to_double(const decimal_number& d) {
     return make_double(r.negative, r.q, r.lsb);
 }
 
-}  // namespace velkor::number_text
+}  // namespace velkor::detail::number_text

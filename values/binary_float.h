@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace velkor::number_text {
+namespace velkor::detail::number_text {
 
 struct binary_format {
     int precision;     // significand bits
@@ -48,4 +48,4 @@ struct decimal_number {
 long double to_extended(const decimal_number& d);
 double to_double(const decimal_number& d);
 
-}  // namespace velkor::number_text
+}  // namespace velkor::detail::number_text

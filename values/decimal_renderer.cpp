@@ -4,7 +4,7 @@
 
 #include "values/big_integer.h"
 
-namespace velkor::number_text {
+namespace velkor::detail::number_text {
 
 fixed_digits render_digits(long double x, long long decimals, tie_rule tie) {
     const binary_parts p = decompose(x);
@@ -111,4 +111,4 @@ long long fixed_text(long double value, int width, int decimals, bounded_writer*
     return length + padding;
 }
 
-}  // namespace velkor::number_text
+}  // namespace velkor::detail::number_text

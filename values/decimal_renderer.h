@@ -8,7 +8,7 @@
 
 #include "values/binary_float.h"
 
-namespace velkor::number_text {
+namespace velkor::detail::number_text {
 
 // How the digits past the last place asked count: rounding to nearest with
 // ties to even, or not at all.
@@ -53,4 +53,4 @@ struct bounded_writer {
 // The printf rendering: its length, and the text when a writer is given.
 long long fixed_text(long double value, int width, int decimals, bounded_writer* w);
 
-}  // namespace velkor::number_text
+}  // namespace velkor::detail::number_text

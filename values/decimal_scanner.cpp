@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velkor::number_text {
+namespace velkor::detail::number_text {
 
 decimal_number scan_decimal(const char* text) {
     decimal_number d;
@@ -55,4 +55,4 @@ decimal_number scan_decimal(const char* text) {
     return d;
 }
 
-}  // namespace velkor::number_text
+}  // namespace velkor::detail::number_text

@@ -3,7 +3,7 @@
 #pragma once
 #include "values/binary_float.h"
 
-namespace velkor::number_text {
+namespace velkor::detail::number_text {
 
 inline bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline bool is_digit_char(char c) { return c >= '0' && c <= '9'; }
@@ -12,4 +12,4 @@ inline bool is_digit_char(char c) { return c >= '0' && c <= '9'; }
 // whether the number goes on beyond them.
 decimal_number scan_decimal(const char* text);
 
-}  // namespace velkor::number_text
+}  // namespace velkor::detail::number_text

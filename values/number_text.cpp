@@ -16,7 +16,7 @@
 // (values/decimal_scanner.h) and the exact rendering (values/decimal_renderer.h).
 namespace velkor {
 
-using namespace number_text;
+using namespace detail::number_text;
 
 namespace {
 

@@ -75,7 +75,7 @@ namespace {
 // out when none does before the next one.
 template <class Fits>
 std::vector<std::size_t> boundaries(std::size_t length, Fits fits) {
-    const std::size_t chunks = chunk_count(length);
+    const std::size_t chunks = detail::chunk_count(length);
     std::vector<std::size_t> bounds = {0};
     for (std::size_t k = 1; k < chunks; ++k) {
         std::size_t at = std::max(bounds.back(), length / chunks * k);
@@ -91,7 +91,7 @@ std::vector<std::size_t> boundaries(std::size_t length, Fits fits) {
 std::size_t length_before_nul(const char* bytes, std::size_t length) {
     const std::vector<std::size_t> bounds = boundaries(length, [](std::size_t) { return true; });
     std::vector<std::size_t> found(bounds.size() - 1, length);
-    run_chunks(found.size(), [&](std::size_t k) {
+    detail::run_chunks(found.size(), [&](std::size_t k) {
         const void* nul = std::memchr(bytes + bounds[k], '\0', bounds[k + 1] - bounds[k]);
         if (nul) found[k] = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
     });
@@ -103,7 +103,7 @@ bool is_utf8_in_chunks(std::string_view text) {
     const std::vector<std::size_t> bounds =
         boundaries(text.size(), [&](std::size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80; });
     std::vector<char> valid(bounds.size() - 1, 0);
-    run_chunks(valid.size(), [&](std::size_t k) {
+    detail::run_chunks(valid.size(), [&](std::size_t k) {
         valid[k] = is_utf8(text.data() + bounds[k], bounds[k + 1] - bounds[k]);
     });
     return std::all_of(valid.begin(), valid.end(), [](char v) { return v != 0; });
@@ -120,7 +120,7 @@ std::size_t utf8_decode_in_chunks(char* text, std::size_t length) {
         return true;
     });
     std::vector<std::size_t> written(bounds.size() - 1);
-    run_chunks(written.size(), [&](std::size_t k) {
+    detail::run_chunks(written.size(), [&](std::size_t k) {
         written[k] = utf8_decode_span(text + bounds[k], text + bounds[k], bounds[k + 1] - bounds[k]);
     });
     std::size_t out = written[0];

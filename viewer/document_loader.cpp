@@ -28,9 +28,9 @@ std::unique_ptr<char[]> text_buffer(std::uint64_t size) {
 // copy.
 void touch_pages(char* buffer, std::size_t size) {
     constexpr std::size_t page = 4096;  // the smallest page there is
-    const std::size_t chunks = chunk_count(size);
+    const std::size_t chunks = detail::chunk_count(size);
     if (chunks < 2) return;
-    run_chunks(chunks, [&](std::size_t k) {
+    detail::run_chunks(chunks, [&](std::size_t k) {
         const std::size_t end = k + 1 == chunks ? size : size / chunks * (k + 1);
         for (std::size_t at = size / chunks * k; at < end; at += page) buffer[at] = 0;
     });

@@ -68,7 +68,7 @@ NodeHandle element_walk::run(std::size_t begin, std::size_t end, NodeHandle pare
 void element_walk::reached(std::size_t pos) {
     constexpr std::size_t discard_step = std::size_t{16} << 20;
     if (discardable_ == nullptr || pos < discarded_ + discard_step) return;
-    platform::discard_memory(discardable_ + discarded_, pos - discarded_);
+    platform::detail::discard_memory(discardable_ + discarded_, pos - discarded_);
     discarded_ = pos;
 }
 
@@ -92,8 +92,8 @@ void element_walk::find_element(level& current, std::size_t pos) {
         return;
     }
     // Its own "/>" ends a tag that closes itself.
-    const std::size_t own_slash = pos + split_.source_length - 2;
     if (ends_.closes_itself(split_, pos, current.end)) {
+        const std::size_t own_slash = pos + split_.source_length - 2;
         set_content(current, false, own_slash, 2, pos, own_slash + 2);
         return;
     }
@@ -112,8 +112,8 @@ void element_walk::find_element(level& current, std::size_t pos) {
 }
 
 void element_walk::insert_element(level& current) {
-    // White space before a first child is layout: the element's content
-    // is its children. Before text it is the text's.
+    // Layout before a first child (white space, references to it): the
+    // element's content is its children. Before text it is the text's.
     if (current.real_close && !current.empty_element && text_[current.content_begin] != '<') {
         const std::size_t child = skip_layout(current.content_begin, current.content_end);
         if (starts_start_tag(child, current.content_end)) current.content_begin = child;

@@ -1,6 +1,6 @@
 #include "viewer/first_screen_sink.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 void first_screen_sink::clear_all() {
     target_.clear_all();
@@ -20,4 +20,4 @@ NodeHandle first_screen_sink::insert_node(NodeHandle parent, const char* text, i
     return node;
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -9,7 +9,7 @@
 
 #include "viewer/outline_sink.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class first_screen_sink final : public OutlineSink {
 public:
@@ -33,4 +33,4 @@ private:
     bool full_ = true;
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -146,7 +146,7 @@ std::size_t strip_layout_in_place(char* text, std::size_t length, std::size_t ch
 
     // The marks of every chunk, then the comments of the whole text.
     std::vector<std::vector<std::size_t>> opens(chunks), closes(chunks);
-    run_chunks(chunks, [&](std::size_t k) { find_marks(view, nominal[k], nominal[k + 1], opens[k], closes[k]); });
+    detail::run_chunks(chunks, [&](std::size_t k) { find_marks(view, nominal[k], nominal[k + 1], opens[k], closes[k]); });
     for (std::size_t k = 1; k < chunks; ++k) {
         opens[0].insert(opens[0].end(), opens[k].begin(), opens[k].end());
         closes[0].insert(closes[0].end(), closes[k].begin(), closes[k].end());
@@ -169,7 +169,7 @@ std::size_t strip_layout_in_place(char* text, std::size_t length, std::size_t ch
     // what it read), then the pieces moved together.
     std::vector<std::size_t> written(chunks);
     const comment_range* last = comments.data() + comments.size() - 1;
-    run_chunks(chunks, [&](std::size_t k) {
+    detail::run_chunks(chunks, [&](std::size_t k) {
         written[k] = strip_range(text, bounds[k], bounds[k + 1], text + bounds[k], drop[k] != 0,
                                  comment_at_or_after(comments, bounds[k]), last);
     });

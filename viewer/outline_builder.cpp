@@ -13,12 +13,12 @@
 #include "viewer/element_walk.h"
 #include "viewer/tag_index.h"
 #include "viewer/tag_split.h"
-#include "viewer/unindexed_outline.h"
+#include "viewer/testing.h"
 
 namespace velkor {
 namespace {
 
-static_assert(tag_index::longest_key == outline_buffer_size - 1, "every pattern of the buffers can be looked up");
+static_assert(detail::tag_index::longest_key == outline_buffer_size - 1, "every pattern of the buffers can be looked up");
 
 NodeHandle build_copy(OutlineSink& sink, const char* text, std::int8_t depth_limit, bool use_index) {
     const std::string_view whole(text);

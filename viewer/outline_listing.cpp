@@ -23,7 +23,7 @@ constexpr std::array<written_byte, 256> written_bytes = [] {
     std::array<written_byte, 256> table{};
     for (int b = 0; b < 256; ++b) {
         written_byte& w = table[b];
-        const char32_t cp = platform::cp1250_to_unicode[b];
+        const char32_t cp = platform::detail::cp1250_to_unicode[b];
         const char* escape = b == '\\' ? "\\\\" : b == '\t' ? "\\t" : b == '\r' ? "\\r" : b == '\n' ? "\\n" : nullptr;
         if (escape) {
             w.bytes[0] = escape[0];

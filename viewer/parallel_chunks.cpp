@@ -1,4 +1,5 @@
 #include "viewer/parallel_chunks.h"
+#include "viewer/testing.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +18,8 @@ void set_chunking(std::size_t smallest, bool threads) {
 }
 
 void reset_chunking() { set_chunking(default_smallest_chunk, true); }
+
+namespace detail {
 
 std::size_t chunk_count(std::size_t bytes) {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -55,4 +58,5 @@ void run_chunks(std::size_t count, const std::function<void(std::size_t)>& work)
     if (failure) std::rethrow_exception(failure);
 }
 
+}  // namespace detail
 }  // namespace velkor

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace velkor {
+namespace velkor::detail {
 
 // How many chunks a pass over this many bytes is split into: one below
 // a few MiB, else as many as there are cores, each at least that big.
@@ -21,10 +21,4 @@ std::size_t chunk_count(std::size_t bytes);
 // exception of any work is thrown again here after all have ended.
 void run_chunks(std::size_t count, const std::function<void(std::size_t)>& work);
 
-// A test seam: chunks of at least this many bytes (4 MiB unless set), run
-// on threads of their own or all on the calling thread, so that small texts
-// go through the split too. Set it while no pass runs.
-void set_chunking(std::size_t smallest_chunk, bool on_threads);
-void reset_chunking();
-
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstring>
 
-namespace velkor {
+namespace velkor::detail {
 namespace {
 
 constexpr auto key_stops = [] {
@@ -334,4 +334,4 @@ void tag_index::key_table::grow() {
     slots_.swap(slots);
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

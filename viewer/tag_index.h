@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velkor {
+namespace velkor::detail {
 
 class tag_index {
 public:
@@ -124,4 +124,4 @@ private:
     std::vector<open_start> open_;  // match_name's stack, kept for the next name
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

@@ -5,7 +5,7 @@
 
 #include "platform/codepage.h"
 
-namespace velkor {
+namespace velkor::detail {
 namespace {
 
 // Whether the node's text begins with the upper-cased prefix. Every row of
@@ -52,4 +52,4 @@ node_id type_ahead::typed(const visible_tree& rows, const memory_outline& outlin
     return find_from(rows, outline, selected, false, prefix_);
 }
 
-}  // namespace velkor
+}  // namespace velkor::detail

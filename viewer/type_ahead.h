@@ -9,7 +9,7 @@
 #include "viewer/memory_outline.h"
 #include "viewer/visible_tree.h"
 
-namespace velkor {
+namespace velkor::detail {
 
 class type_ahead {
 public:
@@ -29,4 +29,4 @@ private:
     std::uint32_t last_ms_ = 0;
 };
 
-}  // namespace velkor
+}  // namespace velkor::detail

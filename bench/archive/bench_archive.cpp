@@ -28,9 +28,15 @@
 #include <thread>
 #include <vector>
 
+#include "bench/archive/corpus.h"
 #include "bench/child_process.h"
 
 namespace fs = std::filesystem;
+using velkor::bench::files_of;
+using velkor::bench::gather;
+using velkor::bench::slurp;
+using velkor::bench::without_time;
+using velkor::bench::write;
 
 namespace {
 
@@ -39,40 +45,6 @@ namespace {
 velkor::bench::child_result run(const std::vector<std::string>& args, const std::string& out = "/dev/null",
                                 bool sample_memory = false, const std::string& folder = "") {
     return velkor::bench::run_child(args, out, folder, sample_memory);
-}
-
-// The regular files under the folders that `wanted` takes, in name order.
-std::vector<fs::path> files_of(const std::vector<std::string>& roots, bool (*wanted)(const fs::path&)) {
-    std::vector<fs::path> files;
-    for (const auto& root : roots) {
-        std::error_code ec;
-        if (!fs::exists(root, ec)) continue;
-        for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
-             it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (ec) break;
-            if (it->is_regular_file(ec) && !it->is_symlink(ec) && wanted(it->path())) files.push_back(it->path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// Appends whole files under the folders, in name order, until `size` bytes.
-std::string gather(const std::vector<std::string>& roots, bool (*wanted)(const fs::path&), std::size_t size) {
-    const std::vector<fs::path> files = files_of(roots, wanted);
-    std::string data;
-    for (const auto& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        data += bytes;
-        if (data.size() >= size) break;
-    }
-    if (data.size() < size) {  // repeat what there is rather than fail
-        const std::string once = data.empty() ? std::string("no data\n") : data;
-        while (data.size() < size) data += once;
-    }
-    data.resize(size);
-    return data;
 }
 
 bool is_text(const fs::path& p) {
@@ -92,47 +64,10 @@ bool is_compressed(const fs::path& p) {
     return e == ".gz" || e == ".xz" || e == ".bz2" || e == ".zst" || e == ".png" || e == ".jpg";
 }
 
-void write(const fs::path& p, const std::string& data) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 struct figures {
     double arc_c = 0, arc_x = 0, gz_c = 0, gz_x = 0, old_c = 0;
     std::uintmax_t in = 0, arc_out = 0, gz_out = 0;
 };
-
-// The archive less each header's time stamp and header check, which differ
-// between two runs.
-std::string without_time(std::string a) {
-    std::size_t at = 0;
-    auto word = [&a](std::size_t i) {
-        return i + 1 < a.size() ? static_cast<std::size_t>(static_cast<unsigned char>(a[i]) |
-                                                            static_cast<unsigned char>(a[i + 1]) << 8)
-                                : 0;
-    };
-    while (at + 2 <= a.size()) {
-        const std::size_t size = word(at);
-        const std::size_t body = at + 2;
-        if (size < 18 || body + size + 2 > a.size()) break;
-        for (std::size_t i = body + 2; i < body + 8; ++i) a[i] = 0;
-        a[body + size] = a[body + size + 1] = 0;
-        std::size_t data = body + size + 2;
-        for (std::size_t skip; (skip = word(data)) != 0;) data += 2 + skip + 2;
-        data += 2;
-        const std::size_t packed = static_cast<unsigned char>(a[body + 8]) |
-                                   static_cast<unsigned char>(a[body + 9]) << 8 |
-                                   static_cast<std::size_t>(static_cast<unsigned char>(a[body + 10])) << 16 |
-                                   static_cast<std::size_t>(static_cast<unsigned char>(a[body + 11])) << 24;
-        at = data + packed;
-    }
-    return a;
-}
 
 // Best of three runs of each step.
 figures measure(const fs::path& dir, const std::string& name, const std::string& earlier) {

@@ -37,12 +37,12 @@ void convert(const byte_map& map, const char* source, char* destination) {
 }  // namespace
 
 void oem_to_ansi(const char* source, char* destination) {
-    static const byte_map map = make_map(cp852_to_unicode, cp1250_to_unicode);
+    static const byte_map map = make_map(detail::cp852_to_unicode, detail::cp1250_to_unicode);
     convert(map, source, destination);
 }
 
 void ansi_to_oem(const char* source, char* destination) {
-    static const byte_map map = make_map(cp1250_to_unicode, cp852_to_unicode);
+    static const byte_map map = make_map(detail::cp1250_to_unicode, detail::cp852_to_unicode);
     convert(map, source, destination);
 }
 

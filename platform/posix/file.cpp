@@ -259,6 +259,13 @@ public:
         return true;
     }
 
+    bool flush(file_handle file) override {
+        if (!file || !file->writable) return false;
+        while (::fsync(file->fd) != 0)
+            if (errno != EINTR) return false;
+        return true;
+    }
+
     bool information(file_handle file, file_information* info) override {
         struct stat st {};
         if (!file || !info || fstat(file->fd, &st) != 0) return false;

@@ -111,6 +111,17 @@ bool remove_link(const char* path) {
     return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(p.c_str()) == 0;
 }
 
+path_kind kind_of(const char* path) {
+    struct stat st {};
+    if (::lstat(native_path(path).c_str(), &st) != 0) return path_kind::none;
+    if (S_ISREG(st.st_mode)) return path_kind::file;
+    if (S_ISDIR(st.st_mode)) return path_kind::folder;
+    if (S_ISLNK(st.st_mode)) return path_kind::link;
+    return path_kind::other;
+}
+
+bool may_write(const char* path) { return ::faccessat(AT_FDCWD, native_path(path).c_str(), W_OK, AT_EACCESS) == 0; }
+
 bool create_folder(const char* path) { return ::mkdir(native_path(path).c_str(), 0777) == 0; }
 
 bool remove_folder(const char* path) { return ::rmdir(native_path(path).c_str()) == 0; }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace velkor::platform {
+namespace velkor::platform::detail {
 
 void discard_memory(void* begin, std::size_t size) {
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -15,4 +15,4 @@ void discard_memory(void* begin, std::size_t size) {
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
-}  // namespace velkor::platform
+}  // namespace velkor::platform::detail

@@ -92,7 +92,12 @@ std::string temp_name_beside(const char* beside) {
 
 void copy_access_rights(const char* original, const char* copy) {
     struct stat old;
-    if (::stat(native_path(original).c_str(), &old) == 0) ::chmod(native_path(copy).c_str(), old.st_mode & 07777);
+    if (::stat(native_path(original).c_str(), &old) != 0) return;
+    const std::string target = native_path(copy);
+    // The owner first: a change of owner clears the set-user-ID bits.
+    if (::chown(target.c_str(), old.st_uid, old.st_gid) != 0)
+        ::chown(target.c_str(), static_cast<uid_t>(-1), old.st_gid);
+    ::chmod(target.c_str(), old.st_mode & 07777);
 }
 
 bool replace_file(const char* from, const char* to) {

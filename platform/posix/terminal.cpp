@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -25,6 +26,8 @@ bool standard_streams_are_terminal() { return isatty(STDIN_FILENO) && isatty(STD
 
 bool standard_input_is_terminal() { return isatty(STDIN_FILENO); }
 
+bool standard_error_is_terminal() { return isatty(STDERR_FILENO); }
+
 void catch_interrupts() {
     // No SA_RESTART: a read that a signal breaks into returns.
     struct sigaction action {};
@@ -40,6 +43,20 @@ void catch_interrupts() {
 }
 
 bool interrupted() { return interrupt_seen != 0; }
+
+interrupts_held::interrupts_held() : caught_before_(interrupt_seen) {
+    static_assert(sizeof(sigset_t) <= sizeof saved_);
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal_number);
+    pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(saved_));
+}
+
+interrupts_held::~interrupts_held() {
+    // Those that came meanwhile are delivered here, before the mask returns.
+    pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(saved_), nullptr);
+    if (done_) interrupt_seen = caught_before_;
+}
 
 void end_as_interrupted() {
     const int signal_number = interrupt_seen != 0 ? interrupt_seen.load() : SIGINT;

@@ -110,6 +110,8 @@ public:
                UnlockFile(os(file), low_half(offset), high_half(offset), low_half(length), high_half(length));
     }
 
+    bool flush(file_handle file) override { return file && FlushFileBuffers(os(file)); }
+
     bool information(file_handle file, file_information* info) override {
         BY_HANDLE_FILE_INFORMATION system{};
         if (!file || !info || !GetFileInformationByHandle(os(file), &system)) return false;

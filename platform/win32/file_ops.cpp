@@ -18,6 +18,34 @@ bool remove_link(const char* path) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? ::RemoveDirectoryA(path) != 0 : ::DeleteFileA(path) != 0;
 }
 
+// A device name ("nul", "con", "com1") is no file on disk: only an open
+// handle tells what it is.
+path_kind kind_of(const char* path) {
+    const DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return path_kind::link;
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return path_kind::folder;
+    }
+    const HANDLE probe = ::CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return attributes == INVALID_FILE_ATTRIBUTES ? path_kind::none : path_kind::file;
+    const DWORD type = ::GetFileType(probe);
+    ::CloseHandle(probe);
+    return type == FILE_TYPE_DISK ? path_kind::file : path_kind::other;
+}
+
+bool may_write(const char* path) {
+    const HANDLE probe = ::CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(probe);
+        return true;
+    }
+    // Another program holding it open without sharing is no refusal of
+    // the right to write.
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 bool create_folder(const char* path) { return ::CreateDirectoryA(path, nullptr) != 0; }
 
 bool remove_folder(const char* path) { return ::RemoveDirectoryA(path) != 0; }

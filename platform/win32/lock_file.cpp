@@ -13,18 +13,19 @@
 
 #include "platform/terminal.h"
 
-namespace velkor::platform {
+namespace velkor::platform::detail {
 
 struct lock_file::held_file {
     HANDLE handle;
     std::string path;
+    bool own;  // a lock file of its own, removed on release
 };
 
 namespace {
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // The locked byte lies far beyond any data, so that nobody reading the file
-// trips over it.
+// trips over it (a file locked itself is read and written meanwhile).
 constexpr DWORD lock_offset_high = 0x40000000;
 constexpr DWORD poll_ms = 20;
 // A file removed by a holder can be opened again as soon as its waiters
@@ -47,6 +48,15 @@ bool same_file(HANDLE held, const std::string& path) {
            ours.nFileIndexHigh == named.nFileIndexHigh && ours.nFileIndexLow == named.nFileIndexLow;
 }
 
+HANDLE open_lock(const char* path, bool own) {
+    const HANDLE file = CreateFileA(path, GENERIC_READ | (own ? GENERIC_WRITE : 0), share_all, nullptr,
+                                    own ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE || own || GetFileType(file) == FILE_TYPE_DISK) return file;
+    CloseHandle(file);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
 lock_file::lock_file() = default;
@@ -54,16 +64,24 @@ lock_file::lock_file() = default;
 lock_file::~lock_file() { release(); }
 
 lock_file::outcome lock_file::acquire(const char* path, const std::function<void()>& on_wait) {
+    return take(path, true, on_wait);
+}
+
+lock_file::outcome lock_file::acquire_file(const char* path, const std::function<void()>& on_wait) {
+    return take(path, false, on_wait);
+}
+
+lock_file::outcome lock_file::take(const char* path, bool own, const std::function<void()>& on_wait) {
     release();
     bool told = false;
     int removed_tries = 0;
     for (;;) {
-        const HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, share_all, nullptr, OPEN_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file = open_lock(path, own);
         if (file == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (!own && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) return outcome::missing;
             // Access is denied to a file whose removal is pending.
-            if (GetLastError() != ERROR_ACCESS_DENIED || ++removed_tries > removed_file_tries)
-                return outcome::failed;
+            if (!own || error != ERROR_ACCESS_DENIED || ++removed_tries > removed_file_tries) return outcome::failed;
             if (interrupted()) return outcome::interrupted;
             Sleep(poll_ms);
             continue;
@@ -85,7 +103,7 @@ lock_file::outcome lock_file::acquire(const char* path, const std::function<void
             }
         }
         if (same_file(file, path)) {
-            held_.reset(new held_file{file, path});
+            held_.reset(new held_file{file, path, own});
             return outcome::held;
         }
         CloseHandle(file);
@@ -94,9 +112,9 @@ lock_file::outcome lock_file::acquire(const char* path, const std::function<void
 
 void lock_file::release() {
     if (!held_) return;
-    DeleteFileA(held_->path.c_str());
+    if (held_->own) DeleteFileA(held_->path.c_str());
     CloseHandle(held_->handle);
     held_.reset();
 }
 
-}  // namespace velkor::platform
+}  // namespace velkor::platform::detail

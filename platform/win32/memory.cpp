@@ -1,7 +1,7 @@
 #include "platform/memory.h"
 
-namespace velkor::platform {
+namespace velkor::platform::detail {
 
 void discard_memory(void*, std::size_t) {}
 
-}  // namespace velkor::platform
+}  // namespace velkor::platform::detail

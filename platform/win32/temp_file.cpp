@@ -47,7 +47,15 @@ std::string temp_name_beside(const char* beside) {
 
 void copy_access_rights(const char*, const char*) {}
 
+// ReplaceFile keeps what the file replaced had beside its bytes. It is for
+// a file only (Wine's replaces a folder too), and when it fails the
+// replaced file is still there under its name, so a move does it then, as
+// it does when there is no file to replace.
 bool replace_file(const char* from, const char* to) {
+    const DWORD attributes = GetFileAttributesA(to);
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        ReplaceFileA(to, from, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return true;
     return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
 }
 

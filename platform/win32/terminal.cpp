@@ -29,6 +29,8 @@ bool standard_streams_are_terminal() { return _isatty(_fileno(stdin)) && _isatty
 
 bool standard_input_is_terminal() { return _isatty(_fileno(stdin)) != 0; }
 
+bool standard_error_is_terminal() { return _isatty(_fileno(stderr)) != 0; }
+
 // Windows has no hang-up signal; closing the console ends the process.
 void catch_interrupts() {
     // One that the program was started to ignore stays ignored.
@@ -37,6 +39,17 @@ void catch_interrupts() {
 }
 
 bool interrupted() { return interrupt_seen != 0; }
+
+// A program that catches interrupts has them only noted meanwhile; one that
+// does not would end at Ctrl-C, which the console is told to ignore.
+interrupts_held::interrupts_held() : caught_before_(interrupt_seen) {
+    saved_[0] = SetConsoleCtrlHandler(nullptr, TRUE) ? 1 : 0;
+}
+
+interrupts_held::~interrupts_held() {
+    if (saved_[0]) SetConsoleCtrlHandler(nullptr, FALSE);
+    if (done_) interrupt_seen = caught_before_;
+}
 
 // As the console ends a program on Ctrl-C.
 void end_as_interrupted() { ExitProcess(STATUS_CONTROL_C_EXIT); }

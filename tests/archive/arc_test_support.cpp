@@ -9,6 +9,7 @@
 #include "archive/arc_stream.h"
 #include "archive/compress.h"
 #include "archive/expand.h"
+#include "archive/testing.h"
 #include "platform/error_box.h"
 
 namespace velkor::test {
@@ -208,7 +209,8 @@ const std::tm& fixed_stamp() {
 
 bool temp_files_left(const std::filesystem::path& dir) {
     for (const auto& e : std::filesystem::directory_iterator(dir))
-        if (e.path().extension() == ".tmp" || e.path().extension() == ".lck") return true;
+        if (e.path().extension() == ".tmp" || e.path().extension() == ".lck" || e.path().extension() == ".bak")
+            return true;
     return false;
 }
 

@@ -21,6 +21,9 @@
 
 namespace velkor::test {
 
+// The archiver's internals under test.
+using namespace velkor::detail;
+
 // What a command told its user: notices as they came, "!" before those that
 // leave something out, and the names it asked for, answered from a list
 // (none left: the member is skipped). Usable from any thread.
@@ -110,8 +113,8 @@ std::uint16_t crc16_of(const std::string& bytes);
 // saving), so that archives made at different times hold the same bytes.
 const std::tm& fixed_stamp();
 
-// Whether any temporary archive (*.tmp) or archive lock (*.lck) lies in the
-// folder.
+// Whether any temporary file (*.tmp), archive lock (*.lck) or backup of an
+// archive rewritten in place (*.bak) lies in the folder.
 bool temp_files_left(const std::filesystem::path& dir);
 
 // Deterministic test inputs.

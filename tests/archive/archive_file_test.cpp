@@ -4,6 +4,12 @@
 // names when it has hard links.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -69,8 +75,8 @@ TEST_F(ArcArchiveFile, NeverGoesIntoItself) {
             // The archive's name last but one: the members around it still come.
             ASSERT_EQ(run({"a", "a.arc", "one.txt", name, "two.txt"}, {nullptr, threads, &messages()}), 1);
             EXPECT_EQ(names(), (std::vector<std::string>{"one.txt", "two.txt"}));
-            // On purpose, so no failure: the command did what was meant.
-            EXPECT_EQ(notices(), std::vector<std::string>{name + ": ez maga az archívum, kihagyom."_w1250});
+            // Named, and something named was not done.
+            EXPECT_EQ(notices(), std::vector<std::string>{"!" + name + ": ez maga az archívum, kihagyom."_w1250});
         }
     }
     // Nothing else to add: the archive stays as it was.
@@ -88,7 +94,7 @@ TEST_F(ArcArchiveFile, NeverGoesIntoItself) {
         const std::string after = read_file(file("a.arc"));
         EXPECT_EQ(after.substr(0, member.size()), member) << threads;
         EXPECT_EQ(names(), (std::vector<std::string>{"a.arc", "two.txt"}));
-        EXPECT_EQ(notices(), std::vector<std::string>{"a.arc: ez maga az archívum, kihagyom."_w1250});
+        EXPECT_EQ(notices(), std::vector<std::string>{"!a.arc: ez maga az archívum, a régi tag marad."_w1250});
     }
 }
 
@@ -140,6 +146,8 @@ TEST_F(ArcArchiveFile, StaysWithinFourGiB) {
     const std::map<std::string, std::uint64_t> large_archive{{"a.arc", 0xE0000000u}, {"huge2.txt", 0x40000000u}};
     const std::string too_large = ": 4 GiB vagy nagyobb, kihagyom."_w1250;
     const std::string no_room = ": nem fér el a 4 GiB-os archívumban, kihagyom."_w1250;
+    const std::string too_large_kept = ": 4 GiB vagy nagyobb, a régi tag marad."_w1250;
+    const std::string no_room_kept = ": nem fér el a 4 GiB-os archívumban, a régi tag marad."_w1250;
     const struct {
         const char* what;
         std::map<std::string, std::uint64_t> sizes;
@@ -157,9 +165,9 @@ TEST_F(ArcArchiveFile, StaysWithinFourGiB) {
         {"a file too large for the archive", large_archive, {"a", "a.arc", "huge2.txt", "three.txt"}, "",
          {"three.txt", "two.txt"}, {"!huge2.txt" + no_room}},
         {"a replacement of 4 GiB", {}, {"r", "a.arc", "*"}, "big.bin", {"big.bin", "two.txt"},
-         {"!big.bin" + too_large}},
+         {"!big.bin" + too_large_kept}},
         {"a replacement too large for the archive", large_archive, {"r", "a.arc", "*"}, "huge2.txt",
-         {"huge2.txt", "two.txt"}, {"!huge2.txt" + no_room}},
+         {"huge2.txt", "two.txt"}, {"!huge2.txt" + no_room_kept}},
     };
     for (const auto& c : cases) {
         for (unsigned threads : {1u, 4u}) {
@@ -204,7 +212,7 @@ TEST_F(ArcArchiveFile, ReadOnlyArchivesAreRefused) {
     for (const char* command : {"a", "r", "d"}) {
         errors_clear();
         EXPECT_EQ(run({command, "a.arc", command[0] == 'a' ? "one.txt" : "two.txt"}), 0) << command;
-        EXPECT_EQ(last_error(), "Az archívum csak olvasható!"_w1250) << command;
+        EXPECT_EQ(last_error(), "a.arc: Az archívum csak olvasható!"_w1250) << command;
         EXPECT_TRUE(read_file(file("a.arc")) == old_) << command;
         EXPECT_FALSE(temp_files_left(dir().path()));
     }
@@ -214,6 +222,70 @@ TEST_F(ArcArchiveFile, ReadOnlyArchivesAreRefused) {
     EXPECT_EQ(read_file(file("two.txt")), "two");
     ASSERT_TRUE(platform::set_attributes(file("a.arc").c_str(), FILE_ATTRIBUTE_NORMAL));
 }
+
+#ifndef _WIN32
+// POSIX users: root and another (nobody's IDs; no entry of the system's
+// user list is needed for them).
+constexpr uid_t other_user = 65534;
+constexpr gid_t other_group = 65534;
+
+// A rewritten archive belongs to whom the old one belonged, with its rights,
+// also when root rewrites another user's archive.
+TEST_F(ArcArchiveFile, ARewrittenArchiveKeepsItsOwnerAndRights) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    ASSERT_EQ(::chown(file("a.arc").c_str(), other_user, other_group), 0);
+    ASSERT_EQ(::chmod(file("a.arc").c_str(), 0640), 0);
+    ASSERT_EQ(run({"a", "a.arc", "one.txt"}), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(file("a.arc").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, other_user);
+    EXPECT_EQ(st.st_gid, other_group);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(names(), (std::vector<std::string>{"one.txt", "two.txt"}));
+}
+
+// An archive is refused when the system would not let this process write
+// it, whatever its mode bits say to its owner: here another user, who may
+// write the folder (and so could replace the file) but not the file.
+TEST_F(ArcArchiveFile, AnArchiveTheUserMayNotWriteIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can run a command as another user";
+    ASSERT_EQ(::chmod(dir().path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(file("a.arc").c_str(), 0644), 0);  // its owner, root, may write it
+    EXPECT_EXIT(
+        {
+            if (::setgid(other_group) != 0 || ::setuid(other_user) != 0) std::_Exit(2);
+            const int result = run({"a", "a.arc", "one.txt"});
+            std::_Exit(result == 0 && last_error() == "a.arc: Az archívum csak olvasható!"_w1250 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(read_file(file("a.arc")) == old_);
+    EXPECT_FALSE(temp_files_left(dir().path()));
+}
+
+// The files added are opened for reading only: nothing that watches the
+// file system sees them as written (an open for writing is closed as one,
+// whatever was written).
+TEST_F(ArcArchiveFile, FilesToAddAreOpenedForReadingOnly) {
+    for (unsigned threads : {1u, 4u}) {
+        const int watch = ::inotify_init1(IN_NONBLOCK);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, file("one.txt").c_str(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE), 0);
+        ASSERT_EQ(run({"a", "a.arc", "one.txt"}, {nullptr, threads, &messages()}), 1);
+        alignas(inotify_event) char events[4096];
+        const ssize_t got = ::read(watch, events, sizeof events);
+        ::close(watch);
+        bool read = false, written = false;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            read = read || (event->mask & IN_CLOSE_NOWRITE);
+            written = written || (event->mask & IN_CLOSE_WRITE);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+        EXPECT_TRUE(read) << threads;
+        EXPECT_FALSE(written) << threads;
+    }
+}
+#endif
 
 TEST_F(ArcArchiveFile, LinkedArchivesStayLinked) {
     // A symbolic link into another folder: the archive there is replaced
@@ -247,6 +319,79 @@ TEST_F(ArcArchiveFile, LinkedArchivesStayLinked) {
     ASSERT_TRUE(archive.information(info));
     EXPECT_EQ(info.link_count, 2u);
     EXPECT_EQ(names(), (std::vector<std::string>{"one.txt", "two.txt"}));
+}
+
+// The system's files, except that the command stops dead, as if its
+// process were killed, at the Nth write to the file named or at its flush
+// to the disk: the write throws, and nothing more reaches that file.
+class killed_while_writing final : public watched_files {
+public:
+    struct killed {};
+
+    killed_while_writing(std::string name, int at_write) : watched_files({std::move(name)}), at_write_(at_write) {}
+
+    bool write(platform::file_handle file, const void* buffer, std::uint32_t count, std::uint32_t* done) override {
+        if (watched(file) >= 0) {
+            *done = 0;
+            if (dead_) return false;
+            if (++writes_ == at_write_) die();
+        }
+        return below_.write(file, buffer, count, done);
+    }
+    bool flush(platform::file_handle file) override {
+        if (watched(file) >= 0 && (dead_ || at_write_ == 0)) die();
+        return below_.flush(file);
+    }
+
+private:
+    [[noreturn]] void die() {
+        dead_ = true;
+        throw killed{};
+    }
+
+    const int at_write_;  // 0: at the flush
+    int writes_ = 0;
+    bool dead_ = false;
+};
+
+// An archive with hard links is rewritten in place: a command killed in the
+// middle (at the first write, a few writes on, at the flush) leaves the
+// archive half written and its backup beside it, which the next command on
+// it, by any of its names, puts back before it reads it. (The kill itself,
+// by SIGKILL at moments spread over a command, is velkor_arc_kill.sh.)
+TEST_F(ArcArchiveFile, AKilledRewriteInPlaceIsPutBackByTheNextCommand) {
+    write_file(file("big.txt"), text_bytes(200000) + random_bytes(100000, 9));
+    ASSERT_EQ(run({"a", "a.arc", "big.txt", "two.txt"}), 1);
+    const std::string before = read_file(file("a.arc"));
+    fs::create_hard_link(file("a.arc"), file("hard.arc"));
+    for (const int at_write : {1, 3, 0}) {
+        SCOPED_TRACE(at_write);
+        write_file(file("a.arc"), before);
+        {
+            killed_while_writing kill("a.arc", at_write);
+            platform::scoped_file_system use(kill);
+            EXPECT_THROW(run({"a", "a.arc", "one.txt"}), killed_while_writing::killed);
+        }
+        EXPECT_FALSE(read_file(file("a.arc")) == before) << "the kill came before the rewrite";
+        for (const char* name : {"hard.arc", "a.arc"}) {
+            messages().clear();
+            std::vector<std::string> walked;
+            const arc_options walk{.progress = nullptr, .threads = 1, .messages = &messages(),
+                                   .walk = [&](const arc_header& h) { walked.emplace_back(h.name); }};
+            EXPECT_EQ(run({"l", name, "*"}, walk), 1) << name;
+            EXPECT_EQ(walked, (std::vector<std::string>{"big.txt", "two.txt"})) << name;
+            const std::vector<std::string> put_back{
+                std::string(name) + ": egy félbemaradt átírás után visszaállítottam a korábbi archívumot."_w1250};
+            // The first command puts it back; the next finds nothing to do.
+            EXPECT_EQ(notices(), name[0] == 'h' ? put_back : std::vector<std::string>{}) << name;
+        }
+        EXPECT_TRUE(read_file(file("a.arc")) == before);
+        EXPECT_TRUE(read_file(file("hard.arc")) == before);
+        for (const auto& e : fs::directory_iterator(dir().path())) EXPECT_NE(e.path().extension(), ".bak");
+    }
+    // And the archive works on as ever.
+    ASSERT_EQ(run({"a", "hard.arc", "one.txt"}), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"one.txt", "big.txt", "two.txt"}));
 }
 
 }  // namespace

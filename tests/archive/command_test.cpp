@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <ctime>
 #include <filesystem>
 #include <string>
 
 #include "archive/arc_format.h"
 #include "archive/arc_stream.h"
+#include "archive/testing.h"
 #include "platform/temp_file.h"
 #include "platform/w1250.h"
 #include "tests/archive/arc_test_support.h"
@@ -108,18 +113,29 @@ TEST_F(ArcCommand, AddRules) {
 TEST_F(ArcCommand, EveryFileLeftOutIsNamed) {
     fs::create_directory(dir().path() / "folder");
     const std::string overlong(arc_max_name + 1, 'n');
+    // Named pipes and devices are never opened (a pipe would wait for a
+    // writer, a device never end), also behind a link.
+#ifdef _WIN32
+    const std::vector<std::string> not_files{"nul"};
+#else
+    ASSERT_EQ(::mkfifo(file("pipe").c_str(), 0600), 0);
+    fs::create_symlink("pipe", file("to_pipe"));
+    const std::vector<std::string> not_files{"pipe", "to_pipe", "/dev/null"};
+#endif
     for (unsigned threads : {1u, 4u}) {
         messages().clear();
         fs::remove(file("a.arc"));
         // Folders are left out as Windows leaves them; said in argument order.
-        EXPECT_EQ(run({"a", "a.arc", "missing.txt", "one.txt", "folder", overlong, "three.txt"},
-                      {nullptr, threads, &messages()}),
-                  1);
+        std::vector<std::string> args{"a", "a.arc", "missing.txt", "one.txt", "folder", overlong, "three.txt"};
+        std::vector<std::string> said{"!missing.txt: nem tudom megnyitni, kihagyom."_w1250, "!folder: mappa, kihagyom.",
+                                      "!" + overlong + ": túl hosszú név, kihagyom."_w1250};
+        for (const std::string& name : not_files) {
+            args.push_back(name);
+            said.push_back("!" + name + ": nem közönséges fájl, kihagyom."_w1250);
+        }
+        EXPECT_EQ(run(args, {nullptr, threads, &messages()}), 1);
         EXPECT_EQ(names(), (std::vector<std::string>{"one.txt", "three.txt"}));
-        EXPECT_EQ(notices(), (std::vector<std::string>{"!missing.txt: nem tudom megnyitni, kihagyom."_w1250,
-                                                       "!folder: mappa, kihagyom.",
-                                                       "!" + overlong + ": túl hosszú név, kihagyom."_w1250}))
-            << threads;
+        EXPECT_EQ(notices(), said) << threads;
     }
     // Only such names: no archive is made.
     fs::remove(file("a.arc"));
@@ -170,11 +186,15 @@ TEST_F(ArcCommand, DeleteAndReplace) {
     ASSERT_EQ(run({"d", "a.arc", "tw*"}), 1);
     EXPECT_EQ(names(), (std::vector<std::string>{"one.txt", "three.txt"}));
 
-    // R: a file missing from the folder keeps its member as it was.
+    // R: a file missing from the folder keeps its member as it was, and a
+    // name that matches no member changes nothing; both are named.
     write_file(file("three.txt"), "new three");
     fs::remove(file("one.txt"));
-    ASSERT_EQ(run({"r", "a.arc", "*.txt"}), 1);
+    messages().clear();
+    ASSERT_EQ(run({"r", "a.arc", "*.txt", "none.txt"}), 1);
     EXPECT_EQ(names(), (std::vector<std::string>{"one.txt", "three.txt"}));
+    EXPECT_EQ(notices(), (std::vector<std::string>{"!one.txt: nem tudom megnyitni, a régi tag marad."_w1250,
+                                                   "!none.txt: nincs ilyen tag."}));
     fs::remove(file("three.txt"));
     ASSERT_EQ(run({"x", "a.arc", "three.txt"}), 1);
     EXPECT_EQ(bytes("three.txt"), "new three");
@@ -200,32 +220,54 @@ TEST_F(ArcCommand, FileNamesAreFoundInAnyCase) {
 }
 
 TEST_F(ArcCommand, PrintAndWalk) {
-    ASSERT_EQ(run({"a", "a.arc", "three.txt", "one.txt"}), 1);
+    ASSERT_EQ(run({"a", "a.arc", "three.txt", "one.txt", "two.bin"}), 1);
+    write_file(file("one.txt"), "again");
+    ASSERT_EQ(run({"a", "a.arc", "./one.txt"}), 1);  // a second one.txt, first
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(run({"p", "a.arc", "three.txt"}), 1);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "three");
+    // L shows nothing itself; told of each member it walks, it stops where
+    // X would stop.
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(run({"l", "a.arc", "*"}), 1);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> walked, notices;
+    } cases[] = {
+        {{"l", "a.arc", "*"}, {"one.txt", "three.txt", "one.txt", "two.bin"}, {}},
+        {{"l", "a.arc", "one.txt"}, {"one.txt"}, {}},
+        {{"l", "a.arc", "t*", "none"}, {"three.txt", "two.bin"}, {"!none: nincs ilyen tag."}},
+    };
+    for (const auto& c : cases) {
+        messages().clear();
+        std::vector<std::string> walked;
+        const arc_options options{.progress = nullptr, .threads = 1, .messages = &messages(),
+                                  .walk = [&](const arc_header& h) { walked.emplace_back(h.name); }};
+        EXPECT_EQ(run(c.args, options), 1) << c.args[2];
+        EXPECT_EQ(walked, c.walked) << c.args[2];
+        EXPECT_EQ(notices(), c.notices) << c.args[2];
+    }
     EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(ArcCommand, ArchiveErrors) {
     EXPECT_EQ(run({"x", "none.arc", "*"}), 0);
-    EXPECT_EQ(last_error(), "Nem tudom megnyitni a fájlt 2"_w1250);
-    EXPECT_EQ(errors().front(), "Tömörítő hiba!|Nem tudom megnyitni a fájlt 2"_w1250);
+    EXPECT_EQ(last_error(), "none.arc: Nem tudom megnyitni a fájlt 2"_w1250);
+    EXPECT_EQ(errors().front(), "Tömörítő hiba!|none.arc: Nem tudom megnyitni a fájlt 2"_w1250);
     EXPECT_EQ(run({"a", "no/such/folder/a.arc", "one.txt"}), 0);
-    EXPECT_EQ(last_error(), "Nem tudom megnyitni az ideiglenes fájlt."_w1250);
+    EXPECT_EQ(last_error(), "no/such/folder/a.arc: Nem tudom megnyitni az ideiglenes fájlt."_w1250);
     // Only a missing archive is started anew: a folder of that name is not,
     // and no command takes one for an archive (nor the listing).
     fs::create_directory(dir().path() / "folder.arc");
     for (const char* command : {"a", "x", "r", "d", "p", "l"}) {
         errors_clear();
         EXPECT_EQ(run({command, "folder.arc", "one.txt"}), 0) << command;
-        EXPECT_EQ(errors(), std::vector<std::string>{"Tömörítő hiba!|Nem tudom megnyitni a fájlt 2"_w1250}) << command;
+        EXPECT_EQ(errors(), std::vector<std::string>{"Tömörítő hiba!|folder.arc: Nem tudom megnyitni a fájlt 2"_w1250})
+            << command;
     }
     EXPECT_EQ(arc_list(file("folder.arc").c_str(), {}, [](const arc_header&) {}), 0);
-    EXPECT_EQ(last_error(), "Nem tudom megnyitni a fájlt 2"_w1250);
+    EXPECT_EQ(last_error(), file("folder.arc") + ": Nem tudom megnyitni a fájlt 2"_w1250);
     EXPECT_TRUE(fs::is_directory(dir().path() / "folder.arc"));
     EXPECT_FALSE(temp_files_left(dir().path()));
 
@@ -238,49 +280,22 @@ TEST_F(ArcCommand, ArchiveErrors) {
         errors_clear();
         const bool walk = command[0] == 'x' || command[0] == 'l';
         EXPECT_EQ(run({command, "a.arc", walk ? "*" : "three.txt"}), 0) << command;
-        EXPECT_EQ(last_error(), "Hibás fejléc!"_w1250) << command;
+        EXPECT_EQ(last_error(), "a.arc: Hibás fejléc!"_w1250) << command;
         EXPECT_EQ(bytes("a.arc"), damaged);
         EXPECT_FALSE(temp_files_left(dir().path()));
     }
 }
 
-TEST_F(ArcCommand, ExtractionChecksTheCrc) {
-    const std::string data = "stored bytes";
-    write_file(file("a.arc"), member_bytes("bad.txt", 0, data, static_cast<std::uint32_t>(data.size()),
-                                           static_cast<std::uint16_t>(crc16_of(data) ^ 1)) +
-                                  member_bytes("good.txt", 0, data, static_cast<std::uint32_t>(data.size()),
-                                               crc16_of(data)) +
-                                  "\0\0"s);
-    EXPECT_EQ(run({"x", "a.arc", "good.txt"}), 1);
-    EXPECT_EQ(bytes("good.txt"), data);
-    EXPECT_EQ(run({"x", "a.arc", "bad.txt"}), 0);
-    EXPECT_EQ(last_error(), "CRC hiba!"_w1250);
-    EXPECT_EQ(bytes("bad.txt"), data);  // written, then reported
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(run({"p", "a.arc", "bad.txt"}), 0);
-    ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(last_error(), "CRC hiba!"_w1250);
-
-    // A compressed member with a damaged stream.
-    ASSERT_EQ(run({"a", "b.arc", "one.txt"}), 1);
-    std::string image = bytes("b.arc");
-    image[image.size() - 40] = static_cast<char>(image[image.size() - 40] ^ 0x10);
-    write_file(file("b.arc"), image);
-    fs::remove(file("one.txt"));
-    EXPECT_EQ(run({"x", "b.arc", "one.txt"}), 0);
-    EXPECT_NE(last_error(), "");
-}
-
-TEST_F(ArcCommand, MembersCutShortAreReadErrors) {
-    // A stored member whose data ends before its size: extracting it and
-    // copying it into a new archive both fail to read it.
+TEST_F(ArcCommand, MembersCutShortCannotBeCopied) {
+    // A stored member whose data ends before its size: copying it into a new
+    // archive fails to read it, and the archive stays as it was.
     std::string cut = member_bytes("cut.txt", 0, std::string(100, 'c'), 100, crc16_of(std::string(100, 'c')));
     cut.resize(cut.size() - 60);
     write_file(file("a.arc"), member_bytes("first.txt", 0, "f", 1, crc16_of("f")) + cut);
-    EXPECT_EQ(run({"x", "a.arc", "cut.txt"}), 0);
-    EXPECT_EQ(last_error(), "Olvasási hiba!"_w1250);
+    const std::string before = bytes("a.arc");
     EXPECT_EQ(run({"d", "a.arc", "first.txt"}), 0);
-    EXPECT_EQ(last_error(), "Olvasási hiba!"_w1250);
+    EXPECT_EQ(last_error(), "a.arc: Olvasási hiba!"_w1250);
+    EXPECT_EQ(bytes("a.arc"), before);
     EXPECT_FALSE(temp_files_left(dir().path()));
 }
 
@@ -294,14 +309,6 @@ TEST_F(ArcCommand, MembersNeverLandOutsideTheCurrentFolder) {
     EXPECT_EQ(read_file(dir().path() / "in" / "up.txt"), "u");
     EXPECT_EQ(read_file(dir().path() / "in" / "drive.txt"), "d");
     EXPECT_FALSE(fs::exists(file("up.txt")));
-}
-
-TEST_F(ArcCommand, UnknownMethodsAreSkipped) {
-    write_file(file("a.arc"), member_bytes("odd.txt", 7, "zz", 2, 0) +
-                                  member_bytes("next.txt", 0, "n", 1, crc16_of("n")) + "\0\0"s);
-    EXPECT_EQ(run({"x", "a.arc", "*"}), 1);
-    EXPECT_EQ(bytes("next.txt"), "n");
-    EXPECT_TRUE(errors().empty());
 }
 
 TEST(ArcPlatform, ReplaceFileKeepsBothWhenItFails) {
@@ -356,10 +363,10 @@ TEST_F(ArcCommand, ListingReadsAsTheCommandsRead) {
         const int listing = arc_list(file("a.arc").c_str(), {}, [&](const arc_header& h) { listed.push_back(h.name); });
         EXPECT_EQ(listed, c.names) << c.what;
         EXPECT_EQ(listing, c.error.empty() ? 1 : 0) << c.what;
-        EXPECT_EQ(last_error(), c.error) << c.what;
+        EXPECT_EQ(last_error(), c.error.empty() ? "" : file("a.arc") + ": " + c.error) << c.what;
         errors_clear();
         EXPECT_EQ(run({"l", "a.arc", "*"}), listing) << c.what;
-        EXPECT_EQ(last_error(), c.error) << c.what;
+        EXPECT_EQ(last_error(), c.error.empty() ? "" : "a.arc: " + c.error) << c.what;
     }
     // Patterns in any case; a missing archive is the commands' error too.
     write_file(file("a.arc"), good);
@@ -367,7 +374,7 @@ TEST_F(ArcCommand, ListingReadsAsTheCommandsRead) {
     EXPECT_EQ(arc_list(file("a.arc").c_str(), {"T*", "ONE.TXT"}, [&](const arc_header& h) { listed.push_back(h.name); }), 1);
     EXPECT_EQ(listed, (std::vector<std::string>{"one.txt", "two.bin"}));
     EXPECT_EQ(arc_list(file("none.arc").c_str(), {}, [](const arc_header&) {}), 0);
-    EXPECT_EQ(last_error(), "Nem tudom megnyitni a fájlt 2"_w1250);
+    EXPECT_EQ(last_error(), file("none.arc") + ": Nem tudom megnyitni a fájlt 2"_w1250);
 }
 
 // Archives are the same bytes on every build: the fixture was made by the

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive/arc_format.h"
+#include "archive/testing.h"
 #include "platform/w1250.h"
 #include "tests/archive/arc_test_support.h"
 #include "tests/support/file_faults.h"
@@ -127,6 +128,50 @@ TEST_F(ArcFaults, AFailureAtAnyFileCallLosesNothing) {
                     }
                 }
             }
+        }
+    }
+}
+
+// X over files of the members' names, with a failure at each file call in
+// turn: every file is then either the member, whole, or as it was, never a
+// part; a member not written is named, or the command reports its error.
+TEST_F(ArcFaults, AFailureWhileExtractingLeavesEachFileWholeOrAsItWas) {
+    using countdown = faulty_file_system::countdown;
+    countdown faulty_file_system::*const kinds[] = {&faulty_file_system::opens, &faulty_file_system::reads,
+                                                    &faulty_file_system::writes, &faulty_file_system::seeks,
+                                                    &faulty_file_system::closes};
+    const std::vector<std::string> names{"one.txt", "two.bin", "three.txt"};
+    const std::vector<std::string> members{text_bytes(3000), random_bytes(2000, 1), text_bytes(20000)};
+    std::vector<std::string> before;
+    for (const std::string& name : names) before.push_back(read_file(file(name)));
+    faulty_file_system counting;
+    {
+        platform::scoped_file_system use(counting);
+        ASSERT_EQ(run({"x", "a.arc", "*"}), 1);
+    }
+    for (const auto kind : kinds) {
+        const int calls = (counting.*kind).calls;
+        for (int n = 1; n <= calls; ++n) {
+            SCOPED_TRACE(std::to_string(n) + " of " + std::to_string(calls));
+            for (std::size_t i = 0; i < names.size(); ++i) write_file(file(names[i]), before[i]);
+            messages().clear();
+            errors_clear();
+            faulty_file_system faults;
+            (faults.*kind).fail_at = n;
+            int result;
+            {
+                platform::scoped_file_system use(faults);
+                result = run({"x", "a.arc", "*"});
+            }
+            bool all_out = true;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                const std::string now = read_file(file(names[i]));
+                EXPECT_TRUE(now == members[i] || now == before[i]) << names[i];
+                all_out = all_out && now == members[i];
+            }
+            EXPECT_FALSE(temp_files_left(dir().path()));
+            EXPECT_TRUE(all_out || result == 0 || !notices().empty());
+            EXPECT_EQ(errors().size(), result == 0 ? 1u : 0u);
         }
     }
 }

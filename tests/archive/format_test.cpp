@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "archive/arc_stream.h"
+#include "archive/testing.h"
 #include "platform/w1250.h"
 #include "tests/archive/arc_test_support.h"
 
@@ -118,6 +120,19 @@ TEST(ArcHeader, ExtensionListIsSkipped) {
     std::string open_list = member_bytes("a", 0, "", 0, 0);
     open_list.resize(open_list.size() - 2);
     EXPECT_EQ(walk_headers(open_list + "\x05\x00"s + "12").error, "Hibás fejléc!"_w1250);
+}
+
+// The time a header is stamped with reads back as it was; the month is
+// stored from 0 and the seconds byte carries the daylight-saving flags.
+TEST(ArcHeader, MemberTimeReadsTheStamp) {
+    arc_header header;
+    arc_set_fixed_time(&fixed_stamp());
+    arc_stamp_header(header);
+    arc_set_fixed_time(nullptr);
+    const arc_time t = arc_member_time(header);
+    EXPECT_EQ(header.body[3], 30 + 64);  // daylight saving known to be off
+    EXPECT_EQ((std::vector<unsigned>{t.year, t.month, t.day, t.hour, t.minute, t.second}),
+              (std::vector<unsigned>{2026, 12, 20, 10, 15, 30}));
 }
 
 }  // namespace

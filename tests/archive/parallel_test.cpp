@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/arc_format.h"
+#include "archive/testing.h"
 #include "platform/file.h"
 #include "platform/w1250.h"
 #include "tests/archive/arc_test_support.h"
@@ -105,10 +106,11 @@ protected:
         bool operator==(const outcome&) const = default;
     };
 
-    // A on all the files, then R of every member.
-    outcome add_then_replace(unsigned threads, const std::string& archive) {
+    // A on all the files, then R of every member, at the level.
+    outcome add_then_replace(unsigned threads, const std::string& archive, int level = 0) {
         step_count steps;
-        const arc_options options{&steps, threads};
+        arc_options options{&steps, threads};
+        options.level = level;
         errors_clear();
         std::filesystem::remove(file(archive));
         std::vector<std::string> args{"a", archive};
@@ -121,46 +123,60 @@ protected:
     std::vector<std::string> names_;
 };
 
+// At the levels, the members cut into segments too (run.txt and big.txt
+// are several).
 TEST_F(ArcThreads, AnyNumberOfThreadsWritesWhatOneWrites) {
-    const outcome alone = add_then_replace(1, "a.arc");
-    ASSERT_EQ(alone.result, 1);
-    EXPECT_GT(alone.steps, 100);
-    for (unsigned threads : {2u, 3u, 8u, 0u}) {
-        const outcome together = add_then_replace(threads, "a.arc");
-        EXPECT_EQ(together.result, alone.result) << threads;
-        EXPECT_EQ(together.steps, alone.steps) << threads;
-        EXPECT_EQ(together.errors, alone.errors) << threads;
-        EXPECT_TRUE(together.archive == alone.archive) << threads;
+    write_file(file("big.txt"), text_bytes(250000) + random_bytes(5000, 3) + text_bytes(50000));
+    names_.push_back("big.txt");
+    for (const int level : {0, 1, 9}) {
+        const outcome alone = add_then_replace(1, "a.arc", level);
+        ASSERT_EQ(alone.result, 1) << level << " " << (alone.errors.empty() ? "" : alone.errors[0]);
+        EXPECT_GT(alone.steps, 100) << level;
+        const std::vector<unsigned> counts = level == 0 ? std::vector<unsigned>{2, 3, 8, 0} : std::vector<unsigned>{0};
+        for (const unsigned threads : counts) {
+            const outcome together = add_then_replace(threads, "a.arc", level);
+            EXPECT_EQ(together.result, alone.result) << level << " " << threads;
+            EXPECT_EQ(together.steps, alone.steps) << level << " " << threads;
+            EXPECT_EQ(together.errors, alone.errors) << level << " " << threads;
+            EXPECT_TRUE(together.archive == alone.archive) << level << " " << threads;
+        }
     }
 }
 
 TEST_F(ArcThreads, AFailingMemberStopsAtTheSamePoint) {
     // The read of f12.txt fails: the members before it were compressed and
-    // shown, then the error; the old archive stays.
-    for (const char* command : {"a", "r"}) {
-        std::vector<outcome> seen;
-        for (unsigned threads : {1u, 4u}) {
-            ASSERT_EQ(add_then_replace(1, "a.arc").result, 1);
-            const std::string before = read_file(file("a.arc"));
-            std::vector<std::string> args{command, "a.arc"};
-            if (command[0] == 'a') args.insert(args.end(), names_.begin(), names_.end());
-            else args.push_back("*");
-            step_count steps;
-            errors_clear();
-            unreadable_file faults("f12.txt");
-            int result;
-            {
-                platform::scoped_file_system use(faults);
-                result = run(args, {&steps, threads});
+    // shown, then the error; the old archive stays. At a level too, whose
+    // members go through the segments' threads.
+    for (const int level : {0, 9}) {
+        for (const char* command : {"a", "r"}) {
+            std::vector<outcome> seen;
+            for (unsigned threads : {1u, 4u}) {
+                ASSERT_EQ(add_then_replace(1, "a.arc").result, 1);
+                const std::string before = read_file(file("a.arc"));
+                std::vector<std::string> args{command, "a.arc"};
+                if (command[0] == 'a') args.insert(args.end(), names_.begin(), names_.end());
+                else args.push_back("*");
+                step_count steps;
+                errors_clear();
+                unreadable_file faults("f12.txt");
+                arc_options options{&steps, threads};
+                options.level = level;
+                int result;
+                {
+                    platform::scoped_file_system use(faults);
+                    result = run(args, options);
+                }
+                EXPECT_EQ(result, 0) << command << threads << level;
+                // The file that could not be read is named.
+                EXPECT_EQ(errors(), std::vector<std::string>{"Tömörítő hiba!|f12.txt: Olvasási hiba!"_w1250})
+                    << command << threads << level;
+                EXPECT_TRUE(read_file(file("a.arc")) == before) << command << threads << level;
+                EXPECT_FALSE(temp_files_left(dir().path()));
+                seen.push_back({"", result, steps.steps(), errors()});
             }
-            EXPECT_EQ(result, 0) << command << threads;
-            EXPECT_EQ(errors(), std::vector<std::string>{"Tömörítő hiba!|Olvasási hiba!"_w1250}) << command << threads;
-            EXPECT_TRUE(read_file(file("a.arc")) == before) << command << threads;
-            EXPECT_FALSE(temp_files_left(dir().path()));
-            seen.push_back({"", result, steps.steps(), errors()});
+            EXPECT_GT(seen[0].steps, 0) << command << level;
+            EXPECT_EQ(seen[1], seen[0]) << command << level;
         }
-        EXPECT_GT(seen[0].steps, 0) << command;
-        EXPECT_EQ(seen[1], seen[0]) << command;
     }
 }
 
@@ -186,39 +202,47 @@ TEST_F(ArcThreads, TwoArchivesAtOnceAreTheBytesOfOneAfterTheOther) {
 
 // Two commands that change one archive (here on two threads; the lock is
 // the system's, between processes as between handles): the second waits
-// until the first has put its archive in place and then adds to that one.
+// until the first has put its archive in place and then adds to that one,
+// whether it names the archive as the first does or by another name of its
+// file (a hard link, which makes the first rewrite it in place).
 TEST_F(ArcThreads, UpdatesOfOneArchiveWaitForEachOther) {
-    for (const char* second : {"a", "d"}) {
-        SCOPED_TRACE(second);
-        std::filesystem::remove(file("a.arc"));
-        ASSERT_EQ(run({"a", "a.arc", "f3.txt", "f4.bin"}), 1);
-        messages().clear();
-        held_file slow("f5.txt");
-        int first_result = 0, second_result = 0;
-        {
-            platform::scoped_file_system use(slow);
-            std::thread first([&] { first_result = run({"a", "a.arc", "f5.txt"}); });
-            slow.wait_until_held();
-            std::thread later([&] {
-                second_result = run({second, "a.arc", second[0] == 'a' ? "f6.txt" : "f3.txt"});
-                messages().say_over();
-            });
-            const bool waited = messages().wait_for("várok"_w1250);
-            slow.let_go();
-            first.join();
-            later.join();
-            EXPECT_TRUE(waited) << "the second command did not wait";
+    for (const char* name : {"a.arc", "hard.arc"}) {
+        for (const char* second : {"a", "d"}) {
+            SCOPED_TRACE(std::string(name) + ", " + second);
+            std::filesystem::remove(file("a.arc"));
+            std::filesystem::remove(file("hard.arc"));
+            ASSERT_EQ(run({"a", "a.arc", "f3.txt", "f4.bin"}), 1);
+            if (std::string(name) == "hard.arc") std::filesystem::create_hard_link(file("a.arc"), file("hard.arc"));
+            messages().clear();
+            held_file slow("f5.txt");
+            int first_result = 0, second_result = 0;
+            {
+                platform::scoped_file_system use(slow);
+                std::thread first([&] { first_result = run({"a", "a.arc", "f5.txt"}); });
+                slow.wait_until_held();
+                std::thread later([&] {
+                    second_result = run({second, name, second[0] == 'a' ? "f6.txt" : "f3.txt"});
+                    messages().say_over();
+                });
+                const bool waited = messages().wait_for("várok"_w1250);
+                slow.let_go();
+                first.join();
+                later.join();
+                EXPECT_TRUE(waited) << "the second command did not wait";
+            }
+            EXPECT_EQ(first_result, 1);
+            EXPECT_EQ(second_result, 1);
+            std::vector<std::string> names;
+            arc_list(file(name).c_str(), {}, [&](const arc_header& h) { names.emplace_back(h.name); });
+            const std::vector<std::string> expected =
+                second[0] == 'a' ? std::vector<std::string>{"f6.txt", "f5.txt", "f3.txt", "f4.bin"}
+                                 : std::vector<std::string>{"f5.txt", "f4.bin"};
+            EXPECT_EQ(names, expected);
+            EXPECT_TRUE(read_file(file("a.arc")) == read_file(file(name)));
+            const std::string waited = ": egy másik parancs dolgozik rajta, várok..."_w1250;
+            EXPECT_EQ(notices(), std::vector<std::string>{name + waited});
+            EXPECT_FALSE(temp_files_left(dir().path()));
         }
-        EXPECT_EQ(first_result, 1);
-        EXPECT_EQ(second_result, 1);
-        std::vector<std::string> names;
-        arc_list(file("a.arc").c_str(), {}, [&](const arc_header& h) { names.emplace_back(h.name); });
-        const std::vector<std::string> expected = second[0] == 'a'
-                                                      ? std::vector<std::string>{"f6.txt", "f5.txt", "f3.txt", "f4.bin"}
-                                                      : std::vector<std::string>{"f5.txt", "f4.bin"};
-        EXPECT_EQ(names, expected);
-        EXPECT_EQ(notices(), std::vector<std::string>{"a.arc: egy másik parancs dolgozik rajta, várok..."_w1250});
-        EXPECT_FALSE(temp_files_left(dir().path()));
     }
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # velkor-arc where a terminal and signals come in (native build): the prompt
 # for a new name when a member's file cannot be created, answered in a tmux
-# pane; and Ctrl-C, a termination request and a hang-up in the middle of `a`,
-# which must leave no temporary file and the old archive as it was. Exit 77
-# (skipped) without tmux.
+# pane; the progress line at a terminal, and none with -q; and Ctrl-C, a
+# termination request and a hang-up in the middle of `a`, which must leave
+# no temporary file and the old archive as it was. Exit 77 (skipped)
+# without tmux.
 #
 #     velkor_arc_terminal.sh VELKOR_ARC
 set -euo pipefail
@@ -32,7 +33,7 @@ tm new-session -d -s arc -x 100 -y 10 \
     "cd '$work/out' && LC_ALL=C.UTF-8 '$tool' x ../t.arc three.txt; echo \$? > '$work/exit'; sleep 30"
 asked=
 for _ in $(seq 100); do
-    if tm capture-pane -p -t arc | grep -qF "three.txt: nem tudom létrehozni. Új név (üres sor: kihagyom):"; then
+    if tm capture-pane -p -t arc | grep -qF "three.txt: mappa áll a helyén. Új név (üres sor: kihagyom):"; then
         asked=1
         break
     fi
@@ -47,20 +48,46 @@ done
 [ "$(cat "$work/exit" 2>/dev/null)" = 0 ] || fail "x after the prompt: exit $(cat "$work/exit" 2>/dev/null)"
 [ "$(cat out/másik.txt)" = three ] || fail "the member did not go to the new name"
 
-# --- signals: the command reads a pipe that holds it until the signal came
-printf 'one' > one.txt
+# --- progress at a terminal: one line per member, its name, the bytes and
+# the share done, which is all of it at the end; -q: none
+seq 1 2000000 > big.txt
+"$tool" -q a big.arc big.txt three.txt
+mkdir shown
+for quiet in "" -q; do
+    rm -f "$work/exit" shown/*
+    tm new-window -t arc \
+        "cd '$work/shown' && LC_ALL=C.UTF-8 '$tool' $quiet x ../big.arc '*'; echo \$? > '$work/exit'; sleep 30"
+    for _ in $(seq 200); do
+        [ -s "$work/exit" ] && break
+        sleep 0.05
+    done
+    [ "$(cat "$work/exit" 2>/dev/null)" = 0 ] || fail "x $quiet at a terminal: exit $(cat "$work/exit" 2>/dev/null)"
+    screen=$(tm capture-pane -p -t arc)
+    if [ -z "$quiet" ]; then
+        echo "$screen" | grep -qE '^big.txt  1[0-9.]+ MiB / 1[0-9.]+ MiB  100%$' ||
+            fail "no progress line for big.txt: $screen"
+        echo "$screen" | grep -qE '^three.txt  5 B / 5 B  100%$' || fail "no progress line for three.txt: $screen"
+    else
+        [ -z "$(echo "$screen" | tr -d '[:space:]')" ] || fail "progress with -q: $screen"
+    fi
+    tm kill-window -t arc
+done
+cmp -s big.txt shown/big.txt || fail "big.txt came out otherwise"
+
+# --- signals: a command in the middle of compressing a large file (its
+# temporary archive made) gets each signal in turn
 cp t.arc old.arc
 for signal in INT TERM HUP; do
-    rm -f pipe
-    mkfifo pipe
+    rm -f ./*.tmp
     # A shell starts a background job with SIGINT ignored, which the tool
     # respects: this one gets the signals as a command at a terminal does.
-    env --default-signal "$tool" -j1 a t.arc one.txt pipe 2>/dev/null &
+    env --default-signal "$tool" -j1 a t.arc big.txt 2>/dev/null &
     pid=$!
-    exec 3>pipe               # returns once the command reads the pipe
-    printf 'some bytes' >&3
+    for _ in $(seq 500); do
+        ls ./*.tmp >/dev/null 2>&1 && break
+        sleep 0.01
+    done
     kill -"$signal" "$pid"
-    exec 3>&-                 # the end of the pipe: the command goes on and sees the signal
     status=0
     wait "$pid" || status=$?
     expected=$((128 + $(kill -l "$signal")))

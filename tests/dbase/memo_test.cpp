@@ -151,10 +151,10 @@ TEST_F(Memo, HeadersOfOtherProgramsDoNotReuseBlocks) {
 }
 
 TEST(MemoName, TheLetterCaseFollowsTheTable) {
-    EXPECT_EQ(memo_path_of("x.dbf"), "x.dbt");
-    EXPECT_EQ(memo_path_of("DATA\\X.DBF"), "DATA\\X.DBT");
-    EXPECT_EQ(memo_path_of("x.db1"), "x.dbT");
-    EXPECT_EQ(memo_path_of(""), "");
+    EXPECT_EQ(detail::memo_path_of("x.dbf"), "x.dbt");
+    EXPECT_EQ(detail::memo_path_of("DATA\\X.DBF"), "DATA\\X.DBT");
+    EXPECT_EQ(detail::memo_path_of("x.db1"), "x.dbT");
+    EXPECT_EQ(detail::memo_path_of(""), "");
 }
 
 TEST_F(Memo, AMemoFileIsFoundInAnyLetterCase) {

@@ -10,16 +10,8 @@ build=$1 source=$2 work=$3 version=$4 cxx=$5
 for tool in dpkg-deb dpkg-shlibdeps lintian; do
     command -v "$tool" >/dev/null || { echo "check_deb: $tool is missing (scripts/test installs it)"; exit 77; }
 done
-rm -rf "$work"
-mkdir -p "$work"
-failures=0
-fail() {
-    echo "check_deb: $*" >&2
-    failures=$((failures + 1))
-}
-
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/packages" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log" >&2; exit 1; }
+. "$(dirname "$0")/package_check.sh"
+make_package check_deb DEB
 programs=$work/packages/velkor_${version}_amd64.deb
 development=$work/packages/libvelkor-dev_${version}_amd64.deb
 for deb in "$programs" "$development"; do

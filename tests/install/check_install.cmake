@@ -1,7 +1,10 @@
+cmake_policy(VERSION 3.25)
 # Installs the build into a scratch prefix (or takes PREFIX, an installed
 # tree such as an unpacked package), then configures, builds and runs the
 # consumer against that tree alone: find_package(velkor VERSION) with the
-# project's version, and a newer major version refused.
+# project's version, and a newer major version refused; each installed
+# header compiled alone (so none needs a header left out); and every
+# installed header is one that velkor.h reaches.
 #   BUILD_DIR, CONSUMER_DIR, WORK_DIR, CXX, CXX_FLAGS, LINK_FLAGS, VERSION,
 #   PREFIX (optional)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -32,3 +35,16 @@ run(${WORK_DIR}/build/consumer)
 if(NOT last_output STREQUAL "${VERSION} 4 ÁRVÍZTŰRŐ\n")
     message(FATAL_ERROR "unexpected output: ${last_output}")
 endif()
+
+# Every installed header is part of what the umbrella header includes.
+set(include_dir ${PREFIX}/include/velkor)
+file(GLOB_RECURSE installed RELATIVE ${include_dir} ${include_dir}/*.h)
+run(${CXX} -std=c++20 -M -I${include_dir} -x c++ ${include_dir}/velkor.h)
+string(REGEX MATCHALL "${include_dir}/[^ \\\n]+[.]h" reached "${last_output}")
+list(TRANSFORM reached REPLACE "^${include_dir}/" "")
+list(REMOVE_DUPLICATES reached)
+foreach(header ${installed})
+    if(NOT header IN_LIST reached)
+        message(FATAL_ERROR "${header} is installed, yet velkor.h does not reach it")
+    endif()
+endforeach()

@@ -15,16 +15,8 @@ if [ -z "${DISPLAY:-}" ] && [ -f "$build/wine-session/display" ]; then
     export DISPLAY
 fi
 [ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-rm -rf "$work"
-mkdir -p "$work"
-failures=0
-fail() {
-    echo "check_zip: $*" >&2
-    failures=$((failures + 1))
-}
-
-cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$work/packages" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log" >&2; exit 1; }
+. "$(dirname "$0")/package_check.sh"
+make_package check_zip ZIP
 zip=$work/packages/velkor-$version-win32.zip
 [ -f "$zip" ] || { echo "check_zip: no $zip" >&2; exit 1; }
 (cd "$work" && cmake -E tar xf "$zip")

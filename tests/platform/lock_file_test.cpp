@@ -17,7 +17,7 @@
 #include "platform/temp_file.h"
 #include "tests/support/test_support.h"
 
-namespace velkor::platform {
+namespace velkor::platform::detail {
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,4 +82,4 @@ TEST(Links, AreRemovedThemselvesAndFollowedToTheirFile) {
 #endif
 
 }  // namespace
-}  // namespace velkor::platform
+}  // namespace velkor::platform::detail

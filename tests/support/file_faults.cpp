@@ -22,6 +22,11 @@ file_handle faulty_file_system::open(const char* path, std::uint32_t access, std
     return below_.open(path, access, share, disposition, flags);
 }
 
+file_handle faulty_file_system::open_for_reading(const char* path, std::uint32_t share, std::uint32_t flags) {
+    if (strikes(opens)) return nullptr;
+    return below_.open_for_reading(path, share, flags);
+}
+
 bool faulty_file_system::read(file_handle file, void* buffer, std::uint32_t count, std::uint32_t* done) {
     *done = 0;
     if (strikes(reads)) return false;
@@ -57,6 +62,11 @@ std::uint32_t faulty_file_system::seek(file_handle file, std::int32_t distance, 
 bool faulty_file_system::set_size(file_handle file, std::uint64_t size) {
     if (strikes(writes)) return false;
     return below_.set_size(file, size);
+}
+
+bool faulty_file_system::flush(file_handle file) {
+    if (strikes(flushes)) return false;
+    return below_.flush(file);
 }
 
 bool faulty_file_system::lock(file_handle file, std::uint64_t offset, std::uint64_t length) {

@@ -38,7 +38,7 @@ public:
 
     explicit faulty_file_system(file_system& below = system_file_system()) : below_(below) {}
 
-    countdown opens, reads, writes, seeks, locks, closes;
+    countdown opens, reads, writes, seeks, locks, closes, flushes;
     // Nonzero: a read delivers at most this many bytes (and succeeds).
     std::uint32_t short_reads = 0;
     // Bytes that writes may still put on the disk; -1: no limit. A write that
@@ -47,6 +47,8 @@ public:
 
     file_handle open(const char* path, std::uint32_t access, std::uint32_t share, std::uint32_t disposition,
                      std::uint32_t flags) override;
+    // Counted as an open.
+    file_handle open_for_reading(const char* path, std::uint32_t share, std::uint32_t flags) override;
     bool close(file_handle file) override;
     bool read(file_handle file, void* buffer, std::uint32_t count, std::uint32_t* done) override;
     bool write(file_handle file, const void* buffer, std::uint32_t count, std::uint32_t* done) override;
@@ -56,6 +58,7 @@ public:
     bool unlock(file_handle file, std::uint64_t offset, std::uint64_t length) override {
         return below_.unlock(file, offset, length);
     }
+    bool flush(file_handle file) override;
     bool information(file_handle file, file_information* info) override { return below_.information(file, info); }
     std::uint32_t type(file_handle file) override { return below_.type(file); }
     // Counts as a write.

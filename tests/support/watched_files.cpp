@@ -8,7 +8,14 @@ watched_files::watched_files(std::vector<std::string> names) : names_(std::move(
 
 platform::file_handle watched_files::open(const char* path, std::uint32_t access, std::uint32_t share,
                                           std::uint32_t disposition, std::uint32_t flags) {
-    const platform::file_handle file = below_.open(path, access, share, disposition, flags);
+    return keep_track(path, below_.open(path, access, share, disposition, flags));
+}
+
+platform::file_handle watched_files::open_for_reading(const char* path, std::uint32_t share, std::uint32_t flags) {
+    return keep_track(path, below_.open_for_reading(path, share, flags));
+}
+
+platform::file_handle watched_files::keep_track(const char* path, platform::file_handle file) {
     if (!file) return file;
     if (const int i = watched(path); i >= 0) {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -57,6 +64,7 @@ bool watched_files::lock(platform::file_handle file, std::uint64_t offset, std::
 bool watched_files::unlock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) {
     return below_.unlock(file, offset, length);
 }
+bool watched_files::flush(platform::file_handle file) { return below_.flush(file); }
 bool watched_files::information(platform::file_handle file, platform::file_information* info) {
     return below_.information(file, info);
 }

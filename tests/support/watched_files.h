@@ -20,6 +20,7 @@ public:
 
     platform::file_handle open(const char* path, std::uint32_t access, std::uint32_t share,
                                std::uint32_t disposition, std::uint32_t flags) override;
+    platform::file_handle open_for_reading(const char* path, std::uint32_t share, std::uint32_t flags) override;
     bool close(platform::file_handle file) override;
     bool read(platform::file_handle file, void* buffer, std::uint32_t count, std::uint32_t* done) override;
     bool write(platform::file_handle file, const void* buffer, std::uint32_t count, std::uint32_t* done) override;
@@ -27,6 +28,7 @@ public:
     std::uint32_t size(platform::file_handle file) override;
     bool lock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override;
     bool unlock(platform::file_handle file, std::uint64_t offset, std::uint64_t length) override;
+    bool flush(platform::file_handle file) override;
     bool information(platform::file_handle file, platform::file_information* info) override;
     std::uint32_t type(platform::file_handle file) override;
     bool set_size(platform::file_handle file, std::uint64_t size) override;
@@ -41,6 +43,8 @@ protected:
     platform::file_system& below_ = platform::system_file_system();
 
 private:
+    platform::file_handle keep_track(const char* path, platform::file_handle file);
+
     const std::vector<std::string> names_;
     mutable std::mutex mutex_;
     std::map<platform::file_handle, int> open_;

@@ -27,7 +27,7 @@ expect_shown() {
     fi
 }
 
-expect_shown "Tömörítő hiba!: Nem tudom megnyitni a fájlt 2" velkor-arc.exe d missing.arc x
+expect_shown "Tömörítő hiba!: missing.arc: Nem tudom megnyitni a fájlt 2" velkor-arc.exe d missing.arc x
 expect_shown "velkor-dbf: hiányzó.dbf: no such file" velkor-dbf.exe info hiányzó.dbf
 expect_shown "velkor-outline: hiányzó.xml: no such file" velkor-outline.exe hiányzó.xml
 cp "$examples/catalog.xml" .
@@ -35,5 +35,7 @@ expect_shown "<cim> : Őszi árjegyzék" velkor-outline.exe catalog.xml
 printf 'tükörfúrógép' >árvíztűrő.txt
 "$emulator" "$tools/velkor-arc.exe" a u.arc árvíztűrő.txt >/dev/null 2>&1
 expect_shown "árvíztűrő.txt            stored" velkor-arc.exe v u.arc
+# The archiver's progress line in the console.
+expect_shown "árvíztűrő.txt  17 B / 17 B  100%" velkor-arc.exe x u.arc árvíztűrő.txt
 
 [ "$failures" = 0 ]

@@ -16,6 +16,7 @@
 #include "viewer/memory_outline.h"
 #include "viewer/outline_listing.h"
 #include "viewer/parallel_chunks.h"
+#include "viewer/testing.h"
 
 namespace velkor {
 namespace {

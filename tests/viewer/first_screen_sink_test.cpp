@@ -9,6 +9,8 @@
 namespace velkor {
 namespace {
 
+using detail::first_screen_sink;
+
 TEST(FirstScreenSink, ShowsAtDoublingCountsUntilTheScreenIsFull) {
     memory_outline outline;
     std::vector<std::size_t> shown_at;  // the outline's size at each look

@@ -8,7 +8,7 @@
 #include "tests/viewer/outline_compare.h"
 #include "viewer/memory_outline.h"
 #include "viewer/outline_listing.h"
-#include "viewer/unindexed_outline.h"
+#include "viewer/testing.h"
 
 namespace velkor {
 namespace {

@@ -14,7 +14,7 @@
 #include "viewer/outline_builder.h"
 #include "viewer/parallel_chunks.h"
 #include "viewer/tree_search.h"
-#include "viewer/unindexed_outline.h"
+#include "viewer/testing.h"
 
 namespace velkor::test {
 

@@ -9,6 +9,8 @@
 namespace velkor {
 namespace {
 
+using detail::tag_index;
+
 constexpr std::int64_t none = -1;
 
 std::int64_t position(std::uint32_t found) { return found == tag_index::none ? none : found; }

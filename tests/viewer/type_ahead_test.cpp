@@ -11,6 +11,8 @@
 namespace velkor {
 namespace {
 
+using detail::type_ahead;
+
 TEST(TypeAhead, SelectsTheNextRowBeginningWithWhatWasTyped) {
     memory_outline outline;
     build_outline(outline,

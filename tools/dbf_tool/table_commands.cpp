@@ -176,7 +176,7 @@ int command::copy(bool pack) {
         table,
         [&] { return pack ? table.pack_copy(name.data(), name.size()) : table.copy_structure(name.data(), name.size()); },
         [&] {
-            const std::string memo = existing_in_any_case(memo_path_of(name.data()));
+            const std::string memo = detail::existing_in_any_case(detail::memo_path_of(name.data()));
             if (name[0] && table.has_memo() && path_exists(memo.c_str()))
                 return platform::ansi_to_utf8(memo) + " exists, the memo file of another copy: no copy was made";
             return std::string("no copy could be made");
@@ -201,7 +201,7 @@ int command::append_from() {
             case dbf::failure::not_a_table:
                 return line_.operands[1] + ": it begins as a dBase table does, and is none (nothing was appended)";
             case dbf::failure::memo_missing:
-                return platform::ansi_to_utf8(existing_in_any_case(memo_path_of(source))) +
+                return platform::ansi_to_utf8(detail::existing_in_any_case(detail::memo_path_of(source))) +
                        ": the memo file is missing (nothing was appended)";
             case dbf::failure::long_line:
                 return line_.operands[1] + ": line " + std::to_string(table.failed_line()) +

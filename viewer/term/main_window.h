@@ -109,7 +109,7 @@ private:
     control focus_ = control::tree;
     bool closed_ = false;
     main_window_model model_{*this, "/"};
-    first_screen_sink building_{outline_, [this] { return show_first_screen(); }};
+    detail::first_screen_sink building_{outline_, [this] { return show_first_screen(); }};
 };
 
 }  // namespace velkor::term

@@ -82,7 +82,7 @@ private:
 
     HWND dialog_;
     HWND tree_;
-    first_screen_sink building_{outline_tree_sink(tree_), [this] { return show_first_screen(); }};
+    detail::first_screen_sink building_{outline_tree_sink(tree_), [this] { return show_first_screen(); }};
 };
 
 // The window's state, from WM_INITDIALOG until the program ends.

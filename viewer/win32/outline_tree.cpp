@@ -102,7 +102,7 @@ private:
     bool stale_ = false;
     rows_watch sink_{outline_, stale_};
     tree_navigation tree_;
-    type_ahead typing_;
+    detail::type_ahead typing_;
     HIMAGELIST images_ = nullptr;
     int image_width_ = 16;
     int image_height_ = 16;
