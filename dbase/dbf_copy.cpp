@@ -44,7 +44,8 @@ int dbf::make_structure_copy(char* out_name, std::size_t out_size, std::string& 
     std::memcpy(out_name, candidate.c_str(), candidate.size() + 1);
     name = candidate;
     const bool memo = has_memo() == 1;
-    if (memo && path_exists(detail::existing_in_any_case(detail::memo_path_of(name)).c_str()) != 0) return fail(failure::refused);
+    if (memo && path_exists(detail::existing_in_any_case(detail::memo_path_of(name)).c_str()) != 0)
+        return fail(failure::refused);
 
     std::vector<field_def> fields;
     for (int i = 0; i < field_count; ++i) fields.push_back(*field_info(i));

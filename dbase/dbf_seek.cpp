@@ -61,7 +61,8 @@ std::int32_t dbf::seek(const char* key, int partial) {
     const int reach = partial ? static_cast<int>(length) : -1;
     const unsigned char* fold = fold_table();
     const auto compare = [&](const unsigned char* table) {
-        return detail::compare_keys(reinterpret_cast<const unsigned char*>(record.get()), image.data(), fields, table, reach);
+        const auto* here = reinterpret_cast<const unsigned char*>(record.get());
+        return detail::compare_keys(here, image.data(), fields, table, reach);
     };
 
     // Every record that the bisection visits is in the file unless the

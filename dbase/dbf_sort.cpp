@@ -70,7 +70,8 @@ int dbf::sort(const char* expression, const char* out_path) {
     detail::sort_key key(key_fields_of(*this, expression));
     if (key.empty()) return fail(failure::bad_key);
 
-    detail::whole_table_lock lock(*this, out_path ? detail::whole_table_lock::only_reads : detail::whole_table_lock::writes);
+    using detail::whole_table_lock;
+    whole_table_lock lock(*this, out_path ? whole_table_lock::only_reads : whole_table_lock::writes);
     if (!lock.held()) return 0;
     if (!out_path && !writable_) return fail(failure::read_only);
     const std::int32_t count = record_count();  // others may have appended before the lock

@@ -51,7 +51,8 @@ bool ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= '
 bool good_name(const char* name) {
     const std::size_t length = strnlen(name, name_size);
     if (length < 1 || length > static_cast<std::size_t>(name_length) || !ascii_letter(name[0])) return false;
-    return std::all_of(name, name + length, [](char c) { return ascii_letter(c) || (c >= '0' && c <= '9') || c == '_'; });
+    return std::all_of(name, name + length,
+                       [](char c) { return ascii_letter(c) || (c >= '0' && c <= '9') || c == '_'; });
 }
 
 bool same_name(const char* a, const char* b) {
@@ -176,9 +177,10 @@ int dbf::open(int writable) {
         if (!memo_file->open(access, share, OPEN_EXISTING, open_flags)) {
             if (!detail::file_there(memo_path))
                 memo_missing_ = true;
+            else if (writable && detail::read_only_file(memo_path))
+                open_failure_ = open_failure::memo_read_only;
             else
-                open_failure_ =
-                    writable && detail::read_only_file(memo_path) ? open_failure::memo_read_only : open_failure::memo_file;
+                open_failure_ = open_failure::memo_file;
         }
     }
     if (open_failure_ == open_failure::none) open_failure_ = load_structure();

@@ -332,9 +332,10 @@ TEST_F(Sort, NumbersOrderByTheirValue) {
             return order;
         };
         ASSERT_EQ(table.sort("QTY"), 1);
-        EXPECT_EQ(values_in_order(), (std::vector<std::string>{"", "*****", "", "*****", "-20.0", "-20.0", "-3.0", "-3.0", "-0.5",
-                                                   "-0.5", "-0.0", "0", "-0.0", "0", "0.5", "0.5", "5.0", "5.0",
-                                                   "10.0", "10.0", "1e3", "1e3"}));
+        EXPECT_EQ(values_in_order(),
+                  (std::vector<std::string>{"", "*****", "", "*****", "-20.0", "-20.0", "-3.0", "-3.0", "-0.5", "-0.5",
+                                            "-0.0", "0", "-0.0", "0", "0.5", "0.5", "5.0", "5.0", "10.0", "10.0", "1e3",
+                                            "1e3"}));
         ASSERT_EQ(table.sort("G+QTY"), 1);
         const std::vector<std::string> groups = column(table, 0);
         EXPECT_EQ(std::count(groups.begin(), groups.begin() + 11, "a"), 11);

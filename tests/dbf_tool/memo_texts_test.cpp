@@ -50,7 +50,8 @@ TEST_F(MemoTexts, ASortedCopyHasItsOwnMemoFile) {
     ok({"update", out, "3", "NOTE=" + std::string(700, 'c')});
     ok({"update", out, "1", "NOTE=short"});
     EXPECT_EQ(test::read_file(memo), memo_before);
-    EXPECT_EQ(ok({"dump", "T"}), "1\t\tcecil   \tthird\n2\t\tanna    \t" + std::string(600, 'a') + "\n3\t\tbea     \t\n");
+    EXPECT_EQ(ok({"dump", "T"}),
+              "1\t\tcecil   \tthird\n2\t\tanna    \t" + std::string(600, 'a') + "\n3\t\tbea     \t\n");
 #ifndef _WIN32
     // R.DBF's memo file would be found as people.dbt's other-case twin:
     // an output whose memo file is the table's by any name is refused.

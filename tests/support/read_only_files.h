@@ -29,7 +29,8 @@ public:
     }
     bool information(platform::file_handle file, platform::file_information* info) override {
         if (!watched_files::information(file, info)) return false;
-        if (watched(file) >= 0) info->attributes = (info->attributes & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_READONLY;
+        if (watched(file) >= 0)
+            info->attributes = (info->attributes & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_READONLY;
         return true;
     }
 };

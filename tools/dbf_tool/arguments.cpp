@@ -103,8 +103,8 @@ bool parse_arguments(const std::vector<std::string>& arguments, command_line& ou
         }
         for (const flag_option& f : flags) {
             if (out.*(f.flag) && f.command && out.command != f.command && !(f.also && out.command == f.also)) {
-                error = std::string(f.name) + " goes with " + f.command + (f.also ? std::string(" and ") + f.also : "") +
-                        " only";
+                const std::string also = f.also ? std::string(" and ") + f.also : "";
+                error = std::string(f.name) + " goes with " + f.command + also + " only";
                 return false;
             }
         }

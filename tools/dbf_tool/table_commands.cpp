@@ -129,15 +129,17 @@ int command::locate() {
     if (value.size() > width)
         return fail(bad_usage, "VALUE is longer than the field (" + std::to_string(width) + " characters)");
     if (table.field_type(i) == 'C') value.resize(width, ' ');
+    // From the first record each time: a walk that a lock stopped starts
+    // again.
+    int found = 0;
     if (!keep_trying(time_, [&] {
             table.go_top();
-            return !table.read_failed();
+            if (table.read_failed()) return false;
+            found = table.locate(name.c_str(), value.c_str());
+            return found == 1 || table.last_failure() != dbf::failure::locked;
         }))
         return locked("a record");
-    if (!while_locked(table, [&] { return table.locate(name.c_str(), value.c_str()) == 1; })) {
-        if (table.last_failure() == dbf::failure::locked) return locked("a record");
-        return refused_by(table, "not found");
-    }
+    if (!found) return refused_by(table, "not found");
     return print_record(table);
 }
 
