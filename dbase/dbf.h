@@ -442,7 +442,8 @@ private:
     bool write_table(std::int64_t offset, const void* bytes, std::uint32_t count);
     // The table file's size (INVALID_FILE_SIZE when it cannot be had).
     std::uint32_t table_size();
-    // The count, the size and up to `most` bytes after the last record.
+    // The count, the size and up to `most` bytes after the last record;
+    // false when they cannot be read or the count is negative.
     bool remember_end(table_end& end, std::size_t most);
     bool restore_end(const table_end& end);
 

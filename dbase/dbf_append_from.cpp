@@ -53,7 +53,7 @@ int dbf::append_from(const char* source_path) {
     if (!lock.held()) return 0;
     if (!writable_) return fail(failure::read_only);
     table_end before;
-    if (!remember_end(before, SIZE_MAX)) return fail(failure::read);
+    if (!remember_end(before, SIZE_MAX)) return fail(record_count() < 0 ? failure::count_wrong : failure::read);
     dbf source(source_path);
     // A table that may only be read is still a table, not a text.
     const auto read_only = [&] {

@@ -84,7 +84,8 @@ bool dbf::remember_end(table_end& end, std::size_t most) {
     end = table_end{};
     end.count = record_count();
     end.size = table_size();
-    if (end.size == INVALID_FILE_SIZE) return false;
+    // A negative count (a damaged header) puts the end before the records.
+    if (end.size == INVALID_FILE_SIZE || end.count < 0) return false;
     const std::int64_t last = record_offset(std::int64_t{end.count} + 1);
     if (last < end.size) {
         end.tail.resize(std::min<std::size_t>(most, static_cast<std::size_t>(end.size - last)));

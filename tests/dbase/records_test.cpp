@@ -109,6 +109,18 @@ TEST_F(Records, NoAppendWhileTheCountIsBeyondTheFile) {
     table.unlock();
     EXPECT_EQ(file_bytes("d.dbf"), image.bytes());
     EXPECT_EQ(test::column(table, 0), (std::vector<std::string>{"01", "02", "03"}));
+    table.close();
+
+    // A negative count, which puts the table's end before its records.
+    test::table_image negative = image;
+    negative.record_count = -1;
+    put_file("d.dbf", negative.bytes());
+    put_file("lines.txt", "04\r\n");
+    dbf damaged(p.c_str());
+    ASSERT_EQ(damaged.open(1), 1);
+    EXPECT_EQ(damaged.append_from(path("lines.txt").c_str()), 0);
+    EXPECT_EQ(damaged.last_failure(), dbf::failure::count_wrong);
+    EXPECT_EQ(file_bytes("d.dbf"), negative.bytes());
 }
 
 TEST_F(Records, AppendNeedsTheTableLock) {
