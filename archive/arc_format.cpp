@@ -73,6 +73,38 @@ std::uint16_t crc16_update(std::uint16_t crc, const unsigned char* p, std::size_
     return static_cast<std::uint16_t>(c);
 }
 
+namespace {
+
+// A linear map of the 16-bit register, by the images of its 16 bits.
+using crc_map = std::array<std::uint16_t, 16>;
+
+std::uint16_t image(const crc_map& m, std::uint16_t v) {
+    std::uint16_t out = 0;
+    for (int i = 0; i < 16; ++i)
+        if (v >> i & 1) out ^= m[static_cast<std::size_t>(i)];
+    return out;
+}
+
+// a after b.
+crc_map compose(const crc_map& a, const crc_map& b) {
+    crc_map out{};
+    for (std::size_t i = 0; i < 16; ++i) out[i] = image(a, b[i]);
+    return out;
+}
+
+}  // namespace
+
+std::uint16_t crc16_after_zeros(std::uint16_t crc, std::uint64_t count) {
+    crc_map step{};  // one zero byte
+    for (int i = 0; i < 16; ++i) {
+        const unsigned c = 1u << i;
+        step[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(crc_table[0][c & 0xFF] ^ (c >> 8));
+    }
+    for (; count > 0; count >>= 1, step = compose(step, step))
+        if (count & 1) crc = image(step, crc);
+    return crc;
+}
+
 int arc_read_header(arc_stream& archive, arc_header& header) {
     unsigned char word[2];
     // A size that cannot be read counts as too large: the end mark is missing.

@@ -74,6 +74,11 @@ struct tree_links {
 // CRC-16/X-25 (reflected 0x1021, initial 0xFFFF, complemented at the end):
 // the register after the bytes.
 std::uint16_t crc16_update(std::uint16_t crc, const unsigned char* bytes, std::size_t count);
+// The register after `count` zero bytes. The register is linear in what it
+// held and in the bytes, so the register after bytes B that follow bytes A
+// is crc16_after_zeros(register after A, |B|) ^ crc16_update(0, B): pieces
+// whose registers are taken apart (on other threads) join into the whole.
+std::uint16_t crc16_after_zeros(std::uint16_t crc, std::uint64_t count);
 
 // 1 with the next member's header in `header` and the archive at its first
 // data byte, 0 at the end mark. A bad or truncated header raises

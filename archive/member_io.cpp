@@ -38,6 +38,16 @@ input_file open_member_file(arc_stream& input, const char* path, const platform:
 }
 
 std::size_t member_input::read(unsigned char* buffer, std::size_t count) {
+    const std::size_t n = read_apart(buffer, count);
+    register_ = crc16_update(register_, buffer, n);
+    return n;
+}
+
+void member_input::add_crc(std::uint16_t apart, std::uint32_t count) {
+    register_ = static_cast<std::uint16_t>(crc16_after_zeros(register_, count) ^ apart);
+}
+
+std::size_t member_input::read_apart(unsigned char* buffer, std::size_t count) {
     arc_check_interrupt();
     const std::size_t room = 0xFFFFFFFFu - size_;
     if (count > room) {
@@ -51,7 +61,6 @@ std::size_t member_input::read(unsigned char* buffer, std::size_t count) {
     }
     const std::size_t n = file_.read(buffer, count);
     size_ += static_cast<std::uint32_t>(n);
-    register_ = crc16_update(register_, buffer, n);
     return n;
 }
 

@@ -53,6 +53,10 @@ public:
     // Up to count bytes; fewer at the end of the file or when a read failed
     // (the stream then tells so).
     std::size_t read(unsigned char* buffer, std::size_t count);
+    // The same, the bytes left out of the CRC: their register, taken from 0
+    // apart (crc16_update(0, ...)), joins it later by add_crc, in order.
+    std::size_t read_apart(unsigned char* buffer, std::size_t count);
+    void add_crc(std::uint16_t apart, std::uint32_t count);
 
     // The bytes read so far, and their CRC as the header keeps it.
     std::uint32_t size() const { return size_; }

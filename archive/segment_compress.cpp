@@ -29,12 +29,7 @@ public:
             out_.put(bytes.data(), bytes.size());
             size_ += bytes.size();
         } else {
-            unsigned carry = carry_;
-            for (const unsigned char b : bytes) {
-                put(static_cast<unsigned char>(carry | b >> shift));
-                carry = (b << (8 - shift)) & 0xFFu;
-            }
-            carry_ = static_cast<unsigned char>(carry);
+            carry_ = shifted(bytes, shift);
         }
         carry_ = static_cast<unsigned char>(carry_ | tail.bits >> shift);
         count_ = shift + tail.count;
@@ -55,6 +50,28 @@ public:
     std::uint64_t size() const { return size_; }
 
 private:
+    // Puts the bytes moved `shift` bits on, behind the pending bits, eight
+    // at a time; returns the bits left over, left-aligned.
+    unsigned char shifted(const std::vector<unsigned char>& bytes, int shift) {
+        std::uint64_t carry = static_cast<std::uint64_t>(carry_) << 56;
+        std::size_t i = 0;
+        for (; i + 8 <= bytes.size(); i += 8) {
+            std::uint64_t word = 0;
+            for (int k = 0; k < 8; ++k) word = word << 8 | bytes[i + static_cast<std::size_t>(k)];
+            const std::uint64_t out = carry | word >> shift;
+            carry = word << (64 - shift);
+            if (length_ + 8 > sizeof buffer_) flush();
+            for (int k = 0; k < 8; ++k) buffer_[length_++] = static_cast<unsigned char>(out >> (56 - 8 * k));
+            size_ += 8;
+        }
+        unsigned carry_byte = static_cast<unsigned>(carry >> 56);
+        for (; i < bytes.size(); ++i) {
+            put(static_cast<unsigned char>(carry_byte | bytes[i] >> shift));
+            carry_byte = (bytes[i] << (8 - shift)) & 0xFFu;
+        }
+        return static_cast<unsigned char>(carry_byte);
+    }
+
     void put(unsigned char byte) {
         buffer_[length_++] = byte;
         ++size_;
@@ -81,7 +98,8 @@ std::shared_ptr<segment_job> read_segment(int level, member_input& input, std::v
     job->start = static_cast<int>(history.size());
     job->text.assign(history.size() + segment_size + text_padding, 0);
     std::copy(history.begin(), history.end(), job->text.begin());
-    const std::size_t n = input.read(job->text.data() + job->start, segment_size);
+    // The segment's CRC is taken on its thread, and joins the member's here.
+    const std::size_t n = input.read_apart(job->text.data() + job->start, segment_size);
     at_end = n < segment_size;
     if (n == 0) return nullptr;
     job->end = job->start + static_cast<int>(n);
@@ -120,7 +138,9 @@ compression compress_in_segments(int level, segment_pool* pool, segment_coder* o
         // Nothing goes out that would bring the stream, with the byte its
         // last bits may still take, to the size of the input: the member is
         // then stored over it, and must cover all it wrote.
-        coded += static_cast<std::uint64_t>(job->end - job->start);
+        const auto length = static_cast<std::uint32_t>(job->end - job->start);
+        input.add_crc(job->crc, length);
+        coded += length;
         if (stream.size() + job->bytes.size() + 1 >= coded) return {true, 0};
         stream.add(job->bytes, job->tail);
         for (; progress && stepped < coded; stepped += arc_window) progress->step();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "archive/arc_format.h"
 #include "archive/member_io.h"
 
 namespace velkor::detail {
@@ -27,6 +28,7 @@ void segment_coder::run(segment_job& job) {
     encoder_.start(sink);
     parser_.code(job.level, job.text.data(), job.start, job.end, encoder_);
     job.tail = encoder_.finish_segment();
+    job.crc = crc16_update(0, job.text.data() + job.start, static_cast<std::size_t>(job.end - job.start));
 }
 
 segment_pool::segment_pool(unsigned threads) {

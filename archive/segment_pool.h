@@ -11,6 +11,7 @@
 #pragma once
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -31,8 +32,10 @@ struct segment_job {
     std::vector<unsigned char> text;
     int start = 0;
     int end = 0;
-    // The segment's blocks: their whole bytes and the bits after them.
+    // The segment's blocks: their whole bytes and the bits after them; the
+    // CRC register of its bytes, taken from 0.
     std::vector<unsigned char> bytes;
+    std::uint16_t crc = 0;
     block_encoder::tail tail{};
     std::exception_ptr error;
     bool done = false;  // under the pool's mutex once submitted

@@ -4,8 +4,8 @@
 // input sizes, which shows whether it stays constant in the file size.
 //
 // Then many files at once: velkor-arc adding 200 files of the same kinds on
-// one thread, on 8 and on all processors, beside gzip -6 over the same files
-// one after the other and pigz -6 on as many threads; the archive must be
+// one thread, on 8 and on all processors, beside gzip -6 and pigz -6 on as
+// many threads over one tar of the same files; the archive must be
 // byte for byte the same whatever the threads, header time stamps aside.
 //
 // The corpus is gathered at run time from files on the machine: text, source
@@ -34,6 +34,7 @@
 namespace fs = std::filesystem;
 using velkor::bench::files_of;
 using velkor::bench::gather;
+using velkor::bench::median;
 using velkor::bench::slurp;
 using velkor::bench::without_time;
 using velkor::bench::write;
@@ -69,7 +70,7 @@ struct figures {
     std::uintmax_t in = 0, arc_out = 0, gz_out = 0;
 };
 
-// Best of three runs of each step.
+// The median of three runs of each step, interleaved.
 figures measure(const fs::path& dir, const std::string& name, const std::string& earlier) {
     const std::string arc = VELKOR_ARC;
     const fs::path input = dir / name, archive = dir / (name + ".arc"), gz = dir / (name + ".gz");
@@ -77,18 +78,23 @@ figures measure(const fs::path& dir, const std::string& name, const std::string&
     figures f;
     f.in = fs::file_size(input);
     const fs::path old_archive = dir / (name + ".old.arc");
-    f.arc_c = f.arc_x = f.gz_c = f.gz_x = f.old_c = 1e9;
+    std::vector<double> arc_c, arc_x, gz_c, gz_x, old_c;
     for (int i = 0; i < 3; ++i) {
         fs::remove(archive);
-        f.arc_c = std::min(f.arc_c, run({arc, "a", archive.string(), input.string()}).seconds);
+        arc_c.push_back(run({arc, "a", archive.string(), input.string()}).seconds);
         if (!earlier.empty()) {
             fs::remove(old_archive);
-            f.old_c = std::min(f.old_c, run({earlier, "a", old_archive.string(), input.string()}).seconds);
+            old_c.push_back(run({earlier, "a", old_archive.string(), input.string()}).seconds);
         }
-        f.arc_x = std::min(f.arc_x, run({arc, "p", archive.string(), name}, back.string()).seconds);
-        f.gz_c = std::min(f.gz_c, run({"gzip", "-6", "-c", input.string()}, gz.string()).seconds);
-        f.gz_x = std::min(f.gz_x, run({"gzip", "-d", "-c", gz.string()}, gz_back.string()).seconds);
+        arc_x.push_back(run({arc, "p", archive.string(), name}, back.string()).seconds);
+        gz_c.push_back(run({"gzip", "-6", "-c", input.string()}, gz.string()).seconds);
+        gz_x.push_back(run({"gzip", "-d", "-c", gz.string()}, gz_back.string()).seconds);
     }
+    f.arc_c = median(arc_c);
+    f.arc_x = median(arc_x);
+    f.gz_c = median(gz_c);
+    f.gz_x = median(gz_x);
+    f.old_c = median(old_c);
     if (slurp(back) != slurp(input) || slurp(gz_back) != slurp(input)) {
         std::fprintf(stderr, "%s: round trip failed\n", name.c_str());
         std::exit(1);
@@ -118,7 +124,7 @@ const kind kinds[] = {
 
 void one_file_each(const fs::path& dir, std::size_t mb, const std::string& earlier) {
     const std::size_t size = mb << 20;
-    std::printf("%zu MiB per kind; MB/s, best of 3, each a child process; ratio = output / input\n\n", mb);
+    std::printf("%zu MiB per kind; MB/s, median of 3, each a child process; ratio = output / input\n\n", mb);
     std::printf("%-11s %12s %12s %12s %12s %10s %10s%s\n", "kind", "arc a MB/s", "gzip-6 MB/s", "arc p MB/s",
                 "gzip-d MB/s", "arc ratio", "gz ratio", earlier.empty() ? "" : "  earlier a MB/s");
     auto earlier_column = [&](const figures& f) {
@@ -200,28 +206,36 @@ void many_files(const fs::path& dir, const std::string& earlier) {
         std::string label;
         std::vector<std::string> command;  // the files follow
         std::string out;                   // in the folder; the archive for velkor-arc
-        double seconds = 1e9;
+        std::vector<double> seconds = {};
     };
     auto threads = [](unsigned n) { return std::to_string(n); };
     std::vector<tool> tools = {
         {"velkor-arc a -j 1", {arc, "-j", "1", "a", "j1.arc"}, "j1.arc"},
         {"velkor-arc a -j 8", {arc, "-j", "8", "a", "j8.arc"}, "j8.arc"},
         {"velkor-arc a -j " + threads(cores) + " (all)", {arc, "-j", threads(cores), "a", "all.arc"}, "all.arc"},
-        {"gzip -6, one after the other", {"gzip", "-6", "-c"}, "all.gz"},
+        {"gzip -6 (one tar)", {"gzip", "-6", "-c"}, "all.gz"},
         {"pigz -6 -p 8", {"pigz", "-6", "-p", "8", "-c"}, "p8.gz"},
         {"pigz -6 -p " + threads(cores) + " (all)", {"pigz", "-6", "-p", threads(cores), "-c"}, "pall.gz"},
     };
     if (!earlier.empty()) tools.push_back({"earlier velkor-arc a", {earlier, "a", "earlier.arc"}, "earlier.arc"});
-    // Each run takes a fraction of a second, where other work on the machine
-    // weighs much: the best of five.
+    // velkor-arc takes the files, gzip and pigz one tar of them. Each run
+    // takes a fraction of a second, where other work on the machine weighs
+    // much: the median of five, interleaved.
+    std::vector<std::string> tar_args{"tar", "-cf", "files.tar"};
+    tar_args.insert(tar_args.end(), names.begin(), names.end());
+    run(tar_args, "/dev/null", false, folder.string());
+    const auto inputs = [&](const tool& t) {
+        std::vector<std::string> args = t.command;
+        if (t.out.ends_with(".arc")) args.insert(args.end(), names.begin(), names.end());
+        else args.push_back("files.tar");
+        return args;
+    };
     for (int round = 0; round < 5; ++round) {
         for (tool& t : tools) {
-            std::vector<std::string> args = t.command;
-            args.insert(args.end(), names.begin(), names.end());
             const bool archive = t.out.ends_with(".arc");
             fs::remove(folder / t.out);
             const std::string out = archive ? "/dev/null" : (folder / t.out).string();
-            t.seconds = std::min(t.seconds, run(args, out, false, folder.string()).seconds);
+            t.seconds.push_back(run(inputs(t), out, false, folder.string()).seconds);
         }
     }
 
@@ -244,22 +258,21 @@ void many_files(const fs::path& dir, const std::string& earlier) {
     }
 
     std::printf("\n%zu files, %.1f MB (text, source, binaries, compressed data); %u processors;\n"
-                "best of 5, each a child process; output / input\n\n",
+                "median of 5, each a child process; output / input\n\n",
                 names.size(), bytes / 1e6, cores);
     std::printf("%-34s %10s %12s %10s\n", "", "MB/s", "x gzip -6", "ratio");
-    const double gzip_seconds = tools[3].seconds;
+    const double gzip_seconds = median(tools[3].seconds);
     for (const tool& t : tools)
-        std::printf("%-34s %10.1f %12.2f %10.3f\n", t.label.c_str(), mbs(bytes, t.seconds), gzip_seconds / t.seconds,
-                    double(fs::file_size(folder / t.out)) / bytes);
+        std::printf("%-34s %10.1f %12.2f %10.3f\n", t.label.c_str(), mbs(bytes, median(t.seconds)),
+                    gzip_seconds / median(t.seconds), double(fs::file_size(folder / t.out)) / bytes);
 
     std::printf("\npeak RSS (KiB)   %10s %10s %10s %10s\n", "arc -j 1", "arc -j 8", "arc all", "pigz all");
     std::vector<long> peaks;
     for (int i : {0, 1, 2, 5}) {
-        std::vector<std::string> args = tools[static_cast<std::size_t>(i)].command;
-        args.insert(args.end(), names.begin(), names.end());
-        const bool archive = tools[static_cast<std::size_t>(i)].out.ends_with(".arc");
-        fs::remove(folder / tools[static_cast<std::size_t>(i)].out);
-        peaks.push_back(run(args, archive ? "/dev/null" : (folder / "rss.gz").string(), true, folder.string()).peak_kib);
+        const tool& t = tools[static_cast<std::size_t>(i)];
+        const bool archive = t.out.ends_with(".arc");
+        fs::remove(folder / t.out);
+        peaks.push_back(run(inputs(t), archive ? "/dev/null" : (folder / "rss.gz").string(), true, folder.string()).peak_kib);
     }
     std::printf("%-16s %10ld %10ld %10ld %10ld\n", "200 files", peaks[0], peaks[1], peaks[2], peaks[3]);
 }

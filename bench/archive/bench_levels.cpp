@@ -99,11 +99,6 @@ struct command {
     std::uintmax_t size = 0;
 };
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 // One run of the command on the inputs, in `folder`.
 child_result run_once(const command& c, const std::vector<std::string>& inputs, const fs::path& folder, bool sample) {
     std::vector<std::string> args = c.args;

@@ -1,6 +1,6 @@
 // What the archive benchmarks share: the files of the machine that they
-// gather their inputs from, files read and written whole, and archives
-// compared without the time stamps in their headers.
+// gather their inputs from, files read and written whole, archives compared
+// without the time stamps in their headers, and medians.
 #pragma once
 #include <algorithm>
 #include <cstddef>
@@ -45,6 +45,13 @@ inline std::string gather(const std::vector<std::string>& roots, bool (*wanted)(
     while (data.size() < size) data += once;
     data.resize(size);
     return data;
+}
+
+// The median of the runs' times (0 for none).
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    if (v.empty()) return 0;
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 inline void write(const std::filesystem::path& p, const std::string& data) {
