@@ -72,7 +72,7 @@ field_def* dbf::field_info(int i) const {
         std::memcpy(shared.name, d, strnlen(reinterpret_cast<const char*>(d), name_length));
         shared.type = descriptor_type(d);
         shared.width = static_cast<std::uint16_t>(field_width(i));
-        shared.decimals = static_cast<std::uint8_t>(shared.type == 'N' ? descriptor_decimals(d) : 0);
+        shared.decimals = static_cast<std::uint8_t>(is_numeric_type(shared.type) ? descriptor_decimals(d) : 0);
     }
     return &shared;
 }
@@ -120,7 +120,7 @@ const char* dbf::field_text(int i) {
 }
 
 int dbf::put_field(int i, const char* text) {
-    if (i < 0 || i >= field_count) return 0;
+    if (i < 0 || i >= field_count || !is_known_type(field_type(i))) return fail(failure::bad_value);
     if (!text) text = "";
     static char work[work_size];
     const field_def& info = *field_info(i);
@@ -129,7 +129,8 @@ int dbf::put_field(int i, const char* text) {
     work[width] = '\0';
 
     switch (info.type) {
-    case 'N': {
+    case 'N':
+    case 'F': {
         const char* rendered = numeric_form(text, static_cast<int>(width), info.decimals);
         const std::size_t length = strnlen(rendered, work_size - 1);
         std::memcpy(work, rendered, length);
@@ -160,7 +161,7 @@ int dbf::put_field(int i, const char* text) {
         break;
     }
     default: {
-        // Memo fields and unknown types: the text as it is, NUL bytes after it.
+        // Memo fields: the text as it is, NUL bytes after it.
         char stored[work_size];
         const std::size_t length = strnlen(text, width);
         stored_form(text, length, oem, stored);

@@ -17,6 +17,20 @@ table_header decode_header(const unsigned char* bytes) {
     return h;
 }
 
+int language_code_page(unsigned char language) {
+    switch (language) {
+    case 0x1F:  // Czech
+    case 0x22:  // Hungarian
+    case 0x23:  // Polish
+    case 0x40:  // Romanian
+    case language_852:
+    case 0x87:  // Slovenian
+        return 852;
+    case language_1250: return 1250;
+    default: return 0;
+    }
+}
+
 void encode_header(const table_header& h, unsigned char* bytes) {
     bytes[0] = h.version;
     bytes[1] = h.update_year;

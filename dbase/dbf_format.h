@@ -3,7 +3,9 @@
 // Table file: a 32-byte header, one 32-byte descriptor per field, the
 // terminator 0x0D 0x00, then the records, each `record_length` bytes: a
 // deletion flag (' ' live, '*' deleted) and the fields in descriptor order,
-// without gaps. All integers are little-endian.
+// without gaps. All integers are little-endian. Other programs write a
+// single 0x0D, may leave bytes between it and `header_length`, and end the
+// file with 0x1A after the last record.
 //
 // Memo file: 512-byte blocks. Block 0 starts with `next_free_block`; a text
 // starts at the beginning of a block and ends with two bytes 0x1A (readers
@@ -18,6 +20,17 @@ inline constexpr int header_size = 32;
 inline constexpr unsigned char version_plain = 0x03;  // no memo fields
 inline constexpr unsigned char version_memo = 0x83;   // with a memo file
 inline constexpr int record_count_offset = 4;
+// Byte 29 names the code page of the table's texts; readers such as GDAL,
+// dbfread and python3-dbf go by it. 0x64 is code page 852 without a
+// national sort order, the one that all three of them take for 852 (some
+// of the other 852 bytes only some of them); 0xC8 is the only byte for
+// 1250.
+inline constexpr int language_offset = 29;
+inline constexpr unsigned char language_852 = 0x64;
+inline constexpr unsigned char language_1250 = 0xC8;
+// The code page a language byte names: 852, 1250, or 0 for none that the
+// engine knows (0 itself, and the bytes of other code pages).
+int language_code_page(unsigned char language);
 
 // Descriptors.
 inline constexpr int descriptor_size = 32;
@@ -38,6 +51,7 @@ inline constexpr int field_limit = 127;
 inline constexpr int smallest_header_length = header_size + descriptor_size + 1;
 
 // Records.
+inline constexpr unsigned char end_of_file = 0x1A;  // after the last record, where other programs put it
 inline constexpr char live_flag = ' ';
 inline constexpr char deleted_flag = '*';
 inline constexpr unsigned char wiped_byte = 0xFE;
@@ -81,13 +95,20 @@ struct table_header {
 table_header decode_header(const unsigned char* bytes);
 void encode_header(const table_header& header, unsigned char* bytes);
 
+// Field types: C, N, D, L and M of dBase III, and F, dBase IV's floating
+// numeric field, which is read and written as N is.
+inline bool is_numeric_type(char type) { return type == 'N' || type == 'F'; }
+inline bool is_known_type(char type) {
+    return type == 'C' || type == 'D' || type == 'L' || type == 'M' || is_numeric_type(type);
+}
+
 // One descriptor's fields.
 inline char descriptor_type(const unsigned char* d) { return static_cast<char>(d[type_offset]); }
 inline int descriptor_decimals(const unsigned char* d) { return d[decimals_offset]; }
-// A numeric field's width is its length byte; any other field's the 16-bit
-// value of the length and decimals bytes together.
+// A numeric field's width is its length byte (the next byte holds its
+// decimals); any other field's the 16-bit value of both bytes together.
 inline int descriptor_width(const unsigned char* d) {
-    return descriptor_type(d) == 'N' ? d[length_offset] : get_u16(d + length_offset);
+    return is_numeric_type(descriptor_type(d)) ? d[length_offset] : get_u16(d + length_offset);
 }
 
 }  // namespace velkor::dbase_format

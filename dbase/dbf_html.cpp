@@ -1,7 +1,7 @@
 // The HTML export: one page holding one table of the visible live records.
 // Every text on the page, the title, the caption and the headings as well
 // as the cells, goes in through append_html_text, so that markup in any of
-// them shows as text.
+// them shows as text. A memo field's cell holds its text, whole.
 #include <string>
 #include <vector>
 
@@ -29,10 +29,10 @@ std::vector<const char*> headings_of(List* headings, int fields) {
 }  // namespace
 
 int dbf::export_html(const char* out_path, const char* title, List* headings) {
-    detail::whole_table_lock lock(*this);
+    detail::whole_table_lock lock(*this, detail::whole_table_lock::only_reads);
     if (!lock.held()) return 0;
     detail::output_file out(*this, out_path);
-    if (!out.opened()) return 0;
+    if (!out.opened()) return fail(out.refusal());
 
     std::string text =
         "<HTML>\r\n<HEAD>\r\n<META http-equiv=\"content-type\" content=\"TEXT/HTML; charset=ISO-8859-2\"><TITLE>";
@@ -49,14 +49,22 @@ int dbf::export_html(const char* out_path, const char* title, List* headings) {
     out.write(text);
 
     // Deleted records stay out whatever SET_DELETED says.
+    std::string memo;
     const bool walked = detail::each_visible_record(*this, [&] {
         if (is_deleted()) return true;
         text = "<TR>";
         for (int i = 0; i < field_count; ++i) {
             const char* value = field_text(i);
+            const bool is_memo = field_type(i) == 'M';
+            if (is_memo) {
+                if (!read_whole_memo(value, memo)) return false;
+                value = memo.c_str();
+            }
             text += "<TD>";
             if (is_blank_text(value))
                 text += "&nbsp;";
+            else if (is_memo)
+                detail::append_html_lines(text, memo);
             else
                 detail::append_html_text(text, value);
             text += "</TD>";
@@ -65,9 +73,9 @@ int dbf::export_html(const char* out_path, const char* title, List* headings) {
         out.write(text);
         return true;
     });
-    if (!walked) return 0;  // the page goes with the output
+    if (!walked) return walk_failure();  // the page goes with the output
     out.write("</TABLE>\r\n</BODY>\r\n</HTML>\r\n");
-    return out.finish() ? 1 : 0;
+    return out.finish() ? 1 : fail(failure::write);
 }
 
 }  // namespace velkor

@@ -4,6 +4,7 @@
 // which saves the seek and the position and size queries that
 // files::read_bytes makes for its end-of-file flag (the engine never looks
 // at that flag).
+#include <algorithm>
 #include <cstdint>
 
 #include "dbase/dbf.h"
@@ -61,12 +62,27 @@ bool dbf::write_table(std::int64_t offset, const void* bytes, std::uint32_t coun
     const bool written = write_at(*table_file, offset, bytes, count);
     if (file_locked) {
         // A failed write may have put part of its bytes on the disk.
-        if (written)
+        if (written) {
             cache_.wrote(offset, static_cast<const char*>(bytes), count);
-        else
+            if (size_known_) size_ = std::max<std::uint32_t>(size_, static_cast<std::uint32_t>(offset + count));
+        } else {
             cache_.clear();
+            size_known_ = false;
+        }
     }
     return written;
+}
+
+// Under the table lock nobody else changes the file's size: it is the one
+// this object last learnt or made.
+std::uint32_t dbf::table_size() {
+    if (file_locked && size_known_) return size_;
+    const std::uint32_t size = table_file ? table_file->file_length() : INVALID_FILE_SIZE;
+    if (file_locked && size != INVALID_FILE_SIZE) {
+        size_ = size;
+        size_known_ = true;
+    }
+    return size;
 }
 
 }  // namespace velkor

@@ -12,28 +12,44 @@
 
 namespace velkor {
 
+namespace {
+
+// A byte that no object of the engine ever locks: it lies beyond every
+// place that a table or memo file may have.
+constexpr std::uint32_t probe_offset = 0xFFFFFFFE;
+
+}  // namespace
+
+dbf::failure dbf::lock_refusal(files& file) {
+    if (!file.lock(probe_offset, 1)) return failure::read_only;
+    file.unlock(probe_offset, 1);
+    return failure::locked;
+}
+
 int dbf::lock_record() {
-    if (!is_open || lock_length != 0) return 0;
+    if (!is_open) return fail(failure::read);
+    if (lock_length != 0) return fail(failure::lock_held);
     const std::int64_t offset = record_offset(current);
-    if (offset < 0) return 0;  // an empty table whose record is longer than its header
+    if (offset < 0) return fail(failure::refused);  // an empty table whose record is longer than its header
     lock_offset = static_cast<std::uint32_t>(offset);
     lock_length = static_cast<std::uint32_t>(header.record_length);
     if (!table_file->lock(lock_offset, lock_length)) {
         lock_length = 0;
-        return 0;
+        return fail(lock_refusal(*table_file));
     }
     return 1;
 }
 
 int dbf::lock_file() {
-    if (!is_open || lock_length != 0) return 0;
+    if (!is_open) return fail(failure::read);
+    if (lock_length != 0) return fail(failure::lock_held);
     const std::uint32_t size = table_file->file_length();
-    if (size == INVALID_FILE_SIZE) return 0;
+    if (size == INVALID_FILE_SIZE) return fail(failure::read);
     lock_offset = 0;
     lock_length = size;
     if (!table_file->lock(lock_offset, lock_length)) {
         lock_length = 0;
-        return 0;
+        return fail(lock_refusal(*table_file));
     }
     file_locked = 1;
     return 1;
@@ -45,7 +61,8 @@ int dbf::unlock() {
     file_locked = 0;
     // Others may write from now on: the next table lock starts from the disk.
     cache_.clear();
-    count_known_ = false;
+    count_known_ = size_known_ = false;
+    appended_known_ = false;
     return result;
 }
 

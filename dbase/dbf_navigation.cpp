@@ -60,7 +60,7 @@ bool dbf::step(int d) {
     current = loaded_;
     // Nothing (or only part of a record) where record t begins: the file
     // ends there.
-    const std::uint32_t size = table_file->file_length();
+    const std::uint32_t size = table_size();
     if (size != INVALID_FILE_SIZE && record_offset(t) + (got < 0 ? 0 : got) >= size) at_eof = 1;
     return false;
 }
@@ -108,7 +108,7 @@ void dbf::skip_by(int n) {
 }
 
 void dbf::move_to(std::int32_t k) {
-    const std::uint32_t size = table_file->file_length();
+    const std::uint32_t size = table_size();
     const std::int64_t end = header.header_length + std::int64_t{k} * header.record_length;
     if (size == INVALID_FILE_SIZE || size < end) {
         move_bottom();
@@ -165,17 +165,27 @@ std::int32_t dbf::record_count() {
     return header.record_count;
 }
 
+std::int32_t dbf::records_in_file() {
+    const std::uint32_t size = table_size();
+    if (!is_open || size == INVALID_FILE_SIZE || size < static_cast<std::uint32_t>(header.header_length)) return 0;
+    return static_cast<std::int32_t>((size - static_cast<std::uint32_t>(header.header_length)) /
+                                     static_cast<std::uint32_t>(header.record_length));
+}
+
 int dbf::set_record_count(std::int32_t k) {
     if (!is_open) return 0;
     const std::int32_t remembered = current;
-    int result = 0;
     unsigned char bytes[4];
     put_u32(bytes, static_cast<std::uint32_t>(k));
-    if (file_locked && write_table(record_count_offset, bytes, sizeof bytes)) {
+    const auto store = [&] {
+        if (!file_locked) return fail(failure::lock_held);
+        if (!writable_) return fail(failure::read_only);
+        if (!write_table(record_count_offset, bytes, sizeof bytes)) return fail(failure::write);
         header.record_count = k;
         count_known_ = true;
-        result = 1;
-    }
+        return 1;
+    };
+    const int result = store();
     read_failed_ = 0;
     move_to(remembered);
     return result;

@@ -40,4 +40,14 @@ void append_html_text(std::string& out, std::string_view ansi) {
     }
 }
 
+void append_html_lines(std::string& out, std::string_view ansi) {
+    for (std::size_t start = 0;;) {
+        const std::size_t end = ansi.find_first_of("\r\n", start);
+        append_html_text(out, ansi.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) return;
+        out += "<br>";
+        start = end + (ansi.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+}
+
 }  // namespace velkor::detail

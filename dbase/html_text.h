@@ -6,6 +6,8 @@
 // and a few more at other bytes. Those go in as numeric character
 // references, so that a browser shows each character as it is stored; the
 // markup characters & < > " go in as entities; everything else as it is.
+//
+// Part of the engine, not of its interface.
 #pragma once
 #include <string>
 #include <string_view>
@@ -13,5 +15,7 @@
 namespace velkor::detail {
 
 void append_html_text(std::string& out, std::string_view ansi);
+// The same, with each line break (CR LF, LF or CR) as <br>.
+void append_html_lines(std::string& out, std::string_view ansi);
 
 }  // namespace velkor::detail

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dbase/file_probe.h"
 #include "platform/file_ops.h"
 
 namespace velkor::detail {
@@ -14,8 +15,12 @@ constexpr std::uint32_t share_all = FILE_SHARE_READ | FILE_SHARE_WRITE;
 }  // namespace
 
 output_file::output_file(const dbf& table, const char* path) : file_(path ? path : "", 0) {
-    if (!path || !*path || is_table_file(table, path)) return;
-    file_.open(GENERIC_READ | GENERIC_WRITE, share_all, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+    if (!path || !*path || is_table_file(table, path)) {
+        refusal_ = dbf::failure::refused;
+        return;
+    }
+    if (!file_.open(GENERIC_READ | GENERIC_WRITE, share_all, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL))
+        refusal_ = read_only_file(path) ? dbf::failure::read_only : dbf::failure::write;
     buffer_.reserve(buffer_size);
 }
 
@@ -42,6 +47,12 @@ void output_file::write(std::string_view bytes) {
         buffer_ = bytes;
     else
         put(bytes);
+}
+
+void output_file::write_at_start(std::string_view bytes) {
+    flush();
+    if (file_.seek(0, FILE_BEGIN) != 0) failed_ = true;
+    put(bytes);
 }
 
 void output_file::flush() {

@@ -1,10 +1,7 @@
-// The order of a table's records by a sort key, for dbf::sort.
-//
-// A record's sort key is its key fields' bytes in key order, each field up
-// to its first NUL byte, each byte passed through a folding table when one
-// is given. Keys compare as strings of unsigned bytes: at the first byte
-// that differs, or a key that ends first (it holds no NUL) before the
-// longer one.
+// The order of a table's records by a sort key (dbase/sort_key.h), for
+// dbf::sort. Keys compare as strings of unsigned bytes: at the first byte
+// that differs, or a key that ends first before the longer one. Records of
+// equal keys keep their order.
 //
 // The records are ordered by their keys a chunk at a time: each record's
 // first key bytes are packed big-endian into an entry beside its number and
@@ -17,23 +14,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "dbase/sort_key.h"
+
 namespace velkor::detail {
 
 class record_order {
 public:
-    struct key_field {
-        int offset;  // inside the record
-        int width;
-    };
-
     // Over `count` records of `length` bytes one after the other; the
     // records and the folding table (null: none) stay the caller's and must
     // outlive the object.
-    record_order(const char* records, std::uint32_t count, std::uint32_t length, std::vector<key_field> key,
+    record_order(const char* records, std::uint32_t count, std::uint32_t length, sort_key key,
                  const unsigned char* fold);
 
-    // Orders the records (equal keys in no particular order); false when
-    // the memory for it can't be had.
+    // Orders the records; false when the memory for it can't be had.
     bool sort();
 
     std::uint32_t size() const { return count_; }
@@ -48,16 +41,16 @@ private:
     };
     template <int Words>
     bool sort_entries(std::vector<entry<Words>>& entries);
-    template <int Words>
+    // Reader: byte_reader or key_reader (dbase/sort_key.h).
+    template <class Reader, int Words>
     void sort_run(entry<Words>* first, entry<Words>* last, int depth);
 
     const char* records_;
     std::uint32_t count_;
     std::uint32_t length_;
-    std::vector<key_field> key_;
+    sort_key key_;
     const unsigned char* fold_;
     bool wide_;
-    int key_width_ = 0;
     std::vector<entry<2>> wide_entries_;
     std::vector<entry<1>> narrow_entries_;
 };

@@ -2,15 +2,17 @@
 
 namespace velkor::detail {
 
-whole_table_lock::whole_table_lock(dbf& table)
+whole_table_lock::whole_table_lock(dbf& table, use how)
     : table_(table),
       current_(table.current),
       at_eof_(table.at_eof),
       at_bof_(table.at_bof),
-      held_(table.is_open && table.lock_file() == 1) {}
+      locked_(table.is_open && table.lock_file() == 1),
+      held_(locked_ || (how == only_reads && table.is_open && table.last_failure() == dbf::failure::read_only)) {}
 
 whole_table_lock::~whole_table_lock() {
     if (!held_) return;
+    const dbf::failure why = table_.failure_;
     if (restore_) {
         table_.go_to(current_);
         // An empty table just opened stands before its first record, where
@@ -21,7 +23,8 @@ whole_table_lock::~whole_table_lock() {
             table_.at_bof = at_bof_;
         }
     }
-    table_.unlock();
+    if (locked_) table_.unlock();
+    table_.failure_ = why;
 }
 
 }  // namespace velkor::detail

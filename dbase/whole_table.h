@@ -2,6 +2,8 @@
 // their table: under the table lock from start to end, released on every
 // path, with the cursor put back on the record it was on (or, by choice,
 // left where the work ended).
+//
+// Part of the engine, not of its interface.
 #pragma once
 #include <cstdint>
 
@@ -11,8 +13,13 @@ namespace velkor::detail {
 
 class whole_table_lock {
 public:
-    // Takes the table lock; held() tells whether it was had.
-    explicit whole_table_lock(dbf& table);
+    enum use { writes, only_reads };
+
+    // Takes the table lock; held() tells whether it was had. An operation
+    // that only reads goes ahead without it on a table where this process
+    // can take no lock at all (one it may only read, on POSIX): it reads as
+    // every reader does, each record refused while another handle holds it.
+    explicit whole_table_lock(dbf& table, use how = writes);
     // Puts the cursor back (unless keep_cursor) and releases the lock.
     ~whole_table_lock();
     whole_table_lock(const whole_table_lock&) = delete;
@@ -25,6 +32,7 @@ private:
     dbf& table_;
     std::int32_t current_;
     int at_eof_, at_bof_;
+    bool locked_;
     bool held_;
     bool restore_ = true;
 };

@@ -134,6 +134,12 @@ public:
     // FILE_TYPE_DISK, _CHAR, _PIPE, or FILE_TYPE_UNKNOWN (also on failure).
     virtual std::uint32_t type(file_handle file) = 0;
 
+    // Makes the disk file `size` bytes long (below 2^32), cutting it or
+    // growing it with zero bytes (SetEndOfFile). Fails, changing nothing, on
+    // a handle without write access. Where the position is afterwards,
+    // callers may not rely on.
+    virtual bool set_size(file_handle file, std::uint64_t size) = 0;
+
     // read and write at `offset` (below 2^32), as a seek there followed by
     // the read or write does, in one call where the system has one. Where
     // the position is afterwards, callers may not rely on. The default is
@@ -193,6 +199,7 @@ inline bool file_info(file_handle file, file_information* info) {
     return current_file_system().information(file, info);
 }
 inline std::uint32_t file_type(file_handle file) { return current_file_system().type(file); }
+inline bool file_set_size(file_handle file, std::uint64_t size) { return current_file_system().set_size(file, size); }
 inline bool file_read_at(file_handle file, std::uint64_t offset, void* buffer, std::uint32_t count,
                          std::uint32_t* done) {
     return current_file_system().read_at(file, offset, buffer, count, done);

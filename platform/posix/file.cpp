@@ -288,6 +288,11 @@ public:
         return true;
     }
 
+    bool set_size(file_handle file, std::uint64_t size) override {
+        if (!file || !file->writable || !file->regular || size > 0xFFFFFFFEu) return false;
+        return ftruncate(file->fd, static_cast<off_t>(size)) == 0;
+    }
+
     std::uint32_t type(file_handle file) override {
         struct stat st {};
         if (!file || fstat(file->fd, &st) != 0) return FILE_TYPE_UNKNOWN;

@@ -120,6 +120,13 @@ public:
     }
 
     std::uint32_t type(file_handle file) override { return file ? GetFileType(os(file)) : FILE_TYPE_UNKNOWN; }
+
+    bool set_size(file_handle file, std::uint64_t size) override {
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(size);
+        return file && size <= 0xFFFFFFFEu && SetFilePointerEx(os(file), at, nullptr, FILE_BEGIN) &&
+               SetEndOfFile(os(file));
+    }
 };
 
 }  // namespace

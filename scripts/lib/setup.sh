@@ -60,6 +60,10 @@ ensure_dbf_peers() { ensure_packages python3-dbf python3-dbfread; }
 # The table engine's HTML pages are opened in Debian's chromium (headless).
 ensure_browser() { ensure_packages chromium; }
 
+# Tables are exchanged with LibreOffice (headless, through its dBase driver)
+# and GDAL's ogr2ogr, the programs that people open dBase files in.
+ensure_dbf_clients() { ensure_packages libreoffice-calc-nogui libreoffice-base-drivers gdal-bin; }
+
 # The table benchmark runs beside python3-dbf and GDAL's ogr2ogr.
 ensure_dbf_bench() { ensure_dbf_peers; ensure_packages gdal-bin; }
 

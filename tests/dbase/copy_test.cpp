@@ -71,6 +71,24 @@ TEST_F(Copy, StructureCopiesTakeAFreeName) {
     table->unlock();
 }
 
+// A copy keeps the header bytes 12-31 of the table, where other programs
+// keep the language byte and flags of their own.
+TEST_F(Copy, CopiesKeepTheReservedHeaderBytes) {
+    test::table_image image{.record_count = 2, .fields = {{"N", 'C', 2, 0}}, .records = " ab cd\x1A"};
+    std::string bytes = image.bytes();
+    const std::string reserved = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10\x11\x64\x13\x14";
+    bytes.replace(12, 20, reserved);
+    put_file("peer.dbf", bytes);
+    auto table = open_table(path("peer.dbf"));
+    using operation = int (dbf::*)(char*, std::size_t);
+    for (const operation run : {&dbf::copy_structure, &dbf::pack_copy}) {
+        ASSERT_EQ(((*table).*run)(name, sizeof name), 1);
+        EXPECT_EQ(test::read_file(name).substr(12, 20), reserved);
+        fs::remove(name);
+    }
+    EXPECT_EQ(file_bytes("peer.dbf"), bytes);
+}
+
 // Every copy of a table with memo fields has the same memo file: a second
 // copy would replace the first one's texts, and is not made.
 TEST_F(Copy, NoCopyReplacesAnotherCopysMemoTexts) {
@@ -107,7 +125,10 @@ TEST_F(Copy, NoCopyReplacesAnotherCopysMemoTexts) {
     EXPECT_EQ(std::string(name), p + "6");
 }
 
-TEST_F(Copy, PackedCopiesHoldTheLiveRecordsNormalised) {
+// A packed copy is the table's live records, each with its bytes as they
+// are: blank numbers and logical values stay blank, so do the null marks of
+// other programs; only the memo fields point into the copy's memo file.
+TEST_F(Copy, PackedCopiesKeepEachRecordsBytes) {
     const std::string p = create("p.dbf", test::memo_fields());
     auto table = open_table(p);
     const std::string long_text(70000, 'l');
@@ -117,13 +138,19 @@ TEST_F(Copy, PackedCopiesHoldTheLiveRecordsNormalised) {
                          {"four", "4", "", "", ""},
                          {"five", "5", "", "", ""}});
     delete_records(*table, {2, 4});
-    // A number and a date as no put_field would store them.
-    table->go_to(5);
-    ASSERT_EQ(table->lock_record(), 1);
-    std::memcpy(table->record.get() + table->field_offset(1), "5     ", 6);
-    std::memcpy(table->record.get() + table->field_offset(2), "20230229", 8);
-    ASSERT_EQ(table->write_record(), 1);
-    table->unlock();
+    // Values as no put_field would store them: a left-aligned number, a day
+    // that is none, GDAL's null number, dBase's unset logical "?", blanks.
+    const auto set = [&](int k, const char* qty, const char* born, const char* ok) {
+        table->go_to(k);
+        ASSERT_EQ(table->lock_record(), 1);
+        std::memcpy(table->record.get() + table->field_offset(1), qty, 6);
+        std::memcpy(table->record.get() + table->field_offset(2), born, 8);
+        std::memcpy(table->record.get() + table->field_offset(3), ok, 1);
+        ASSERT_EQ(table->write_record(), 1);
+        table->unlock();
+    };
+    set(3, "******", "        ", "?");
+    set(5, "5     ", "20230229", " ");
     table->go_to(3);
     const std::string before = file_bytes("p.dbf");
 
@@ -134,9 +161,19 @@ TEST_F(Copy, PackedCopiesHoldTheLiveRecordsNormalised) {
     dbf copy(name);
     ASSERT_EQ(copy.open(0), 1);
     EXPECT_EQ(column(copy, 0), (std::vector<std::string>{"one", "three", "five"}));
-    EXPECT_EQ(column(copy, 1), (std::vector<std::string>{"  1.00", "  3.00", "  5.00"}));
-    EXPECT_EQ(column(copy, 2), (std::vector<std::string>{"20240229", "", ""}));
-    EXPECT_EQ(column(copy, 3), (std::vector<std::string>{"T", "F", "F"}));
+    EXPECT_EQ(column(copy, 1), (std::vector<std::string>{"  1.00", "******", "5"}));
+    EXPECT_EQ(column(copy, 2), (std::vector<std::string>{"20240229", "", "20230229"}));
+    EXPECT_EQ(column(copy, 3), (std::vector<std::string>{"T", "?", ""}));
+    // Byte for byte, the memo fields aside.
+    const std::string copied = test::read_file(name);
+    const auto hl = static_cast<std::size_t>(table->header.header_length);
+    const auto rl = static_cast<std::size_t>(table->record_length());
+    const auto memo_at = static_cast<std::size_t>(table->field_offset(4));
+    for (const auto& [from, to] : {std::pair{1, 1}, {3, 2}, {5, 3}}) {
+        SCOPED_TRACE(from);
+        const std::string a = before.substr(hl + (from - 1) * rl, rl), b = copied.substr(hl + (to - 1) * rl, rl);
+        EXPECT_EQ(a.substr(0, memo_at), b.substr(0, memo_at));
+    }
     // Memo texts whole, however long; a record without one has none.
     EXPECT_EQ(column(copy, 4), (std::vector<std::string>{"first", long_text.substr(0, 63999), ""}));
     EXPECT_NE(test::read_file(std::string(name).substr(0, std::string(name).size() - 1) + "T").find(long_text + "\x1A"),
@@ -220,10 +257,17 @@ TEST_F(Copy, AppendFromTextLines) {
         // 12345 is too wide for N(5,1) as 12345.0: it becomes 0 in the field's form.
         {"two full lines", "anna    1.520240229Tnotenotes Pest\r\nbea   12345zzzzzzzzyxxxxxxxxxxEger\r\n",
          {"anna", "bea"}, {"  1.5", "  0.0"}, {"20240229", ""}, {"T", "T"}, {"Pest", "Eger"}},
-        // NUL bytes where a short line ends: empty texts, zero, F.
-        {"a short line and an empty one", "cecil\r\n\r\n", {"cecil", ""}, {"  0.0", "  0.0"}, {"", ""},
-         {"F", "F"}, {"", ""}},
-        {"a last line without CR LF", "dora  ", {"dora"}, {"  0.0"}, {""}, {"F"}, {""}},
+        {"lines that end with LF", "anna\nbea     2\ncecil", {"anna", "bea", "cecil"}, {"", "  2.0", ""},
+         {"", "", ""}, {"", "", ""}, {"", "", ""}},
+        {"LF and CR LF mixed", "a\r\nb\nc\r\n", {"a", "b", "c"}, {"", "", ""}, {"", "", ""}, {"", "", ""},
+         {"", "", ""}},
+        // A short line leaves spaces: empty texts, blank values, blank
+        // logical values and GDAL's null number as they are.
+        {"a short line and an empty one", "cecil\r\n\r\n", {"cecil", ""}, {"", ""}, {"", ""}, {"", ""}, {"", ""}},
+        {"null marks", "dora  *****        ?\n", {"dora"}, {"*****"}, {""}, {"?"}, {""}},
+        {"a last line without an end", "dora  ", {"dora"}, {""}, {""}, {""}, {""}},
+        {"a line as long as the record", std::string("emil    1.5") + std::string(19, ' ') + "Gyor\r\n", {"emil"},
+         {"  1.5"}, {""}, {""}, {"Gyor"}},
         {"no lines", "", {}, {}, {}, {}, {}},
     };
     for (const auto& c : cases) {
@@ -243,18 +287,69 @@ TEST_F(Copy, AppendFromTextLines) {
         EXPECT_EQ(tail(2), c.dates);
         EXPECT_EQ(tail(3), c.flags);
         EXPECT_EQ(tail(4), std::vector<std::string>(c.names.size()));  // memo fields blank
-        if (count > 1) {
-            table->go_to(2);
-            EXPECT_STREQ(table->field_text(4), "          ");  // spaces, which other programs read as none
-        }
         EXPECT_EQ(tail(5), c.cities);
+        // No NUL byte anywhere: spaces, which other programs read as none.
+        EXPECT_EQ(file_bytes("t.dbf").substr(before.size()).find('\0'), std::string::npos);
         put_file("t.dbf", before);
         table = open_table(p);
+    }
+
+    // A line longer than a record appends nothing, and says which line.
+    const std::string before = file_bytes("t.dbf");
+    for (const auto& [text, line] : {std::pair<std::string, int>{"a\nb\n" + std::string(36, 'x') + "\nc\n", 3},
+                                     {std::string(5000, 'y'), 1},
+                                     {"a\r\n" + std::string(35, 'z') + "\r\r\n", 2}}) {
+        SCOPED_TRACE(line);
+        put_file("long.txt", text);
+        EXPECT_EQ(table->append_from(path("long.txt").c_str()), 0);
+        EXPECT_EQ(table->last_failure(), dbf::failure::long_line);
+        EXPECT_EQ(table->failed_line(), line);
+        EXPECT_EQ(file_bytes("t.dbf"), before);
     }
     // A path that does not exist: an empty file is left, nothing appended.
     ASSERT_EQ(table->append_from(path("missing.txt").c_str()), 1);
     EXPECT_TRUE(fs::exists(dir.path() / "missing.txt"));
     EXPECT_EQ(table->record_count(), 1);
+}
+
+// What begins as a table is never read as a text: a damaged one, and the
+// table's own memo file (by any name) are refused, and nothing is appended.
+TEST_F(Copy, AppendFromRefusesTablesThatDoNotOpen) {
+    const std::string p = create("t.dbf", test::memo_fields());
+    auto table = open_table(p);
+    append_rows(*table, {{"first", "", "", "", "a text"}});
+    const std::string before = file_bytes("t.dbf");
+    std::string damaged = before;
+    damaged[8] = '\x10';  // header_length 16
+    put_file("damaged.dbf", damaged);
+    EXPECT_EQ(table->append_from(path("damaged.dbf").c_str()), 0);
+    EXPECT_EQ(table->last_failure(), dbf::failure::not_a_table);
+    EXPECT_EQ(table->append_from(path("t.dbt").c_str()), 0);
+    EXPECT_EQ(table->last_failure(), dbf::failure::refused);
+    fs::create_hard_link(dir.path() / "t.dbf", dir.path() / "link.dbf");
+    EXPECT_EQ(table->append_from(path("link.dbf").c_str()), 0);
+    EXPECT_EQ(table->last_failure(), dbf::failure::refused);
+    EXPECT_EQ(file_bytes("t.dbf"), before);
+}
+
+// Tables whose language bytes name different code pages: the texts are
+// converted from one to the other; with the same one they go as they are.
+TEST_F(Copy, AppendFromATableOfAnotherCodePage) {
+    setting_by_index(SET_OEMTOANSI, "1");
+    const std::string dos = create("dos.dbf", {{"NAME", 'C', 10, 0, nullptr}, {"NOTE", 'M', 10, 0, nullptr}});
+    setting_by_index(SET_OEMTOANSI, "0");
+    const std::string win = create("win.dbf", {{"NAME", 'C', 10, 0, nullptr}, {"NOTE", 'M', 10, 0, nullptr}});
+    const std::string text = test::ansi("Árvíztűrő");
+    {
+        auto from = open_table(win);
+        append_rows(*from, {{text, text + test::ansi(" tükör")}});
+    }
+    auto to = open_table(dos);
+    ASSERT_EQ(to->oem, 1);
+    ASSERT_EQ(to->append_from(win.c_str()), 1);
+    EXPECT_EQ(column(*to, 0), (std::vector<std::string>{text}));
+    EXPECT_EQ(column(*to, 1), (std::vector<std::string>{text + test::ansi(" tükör")}));
+    EXPECT_NE(file_bytes("dos.dbf").find("\xB5rv\xA1zt\xFBr\x8B"), std::string::npos);
 }
 
 // What export_text writes, append_from reads back as the same records,
@@ -269,7 +364,7 @@ TEST_F(Copy, TextExportAppendsBack) {
                                       {"REST", 'C', 255, 0, nullptr}, {"CODE", 'C', 5, 0, nullptr}});
         auto table = open_table(p);
         append_rows(*table, {{test::ansi("Árvíztűrő tükörfúrógép"), "-12.5", "20240229", "T", std::string(255, 'r'), "c1"},
-                             {"", "", "", "", "", ""},
+                             {},
                              {std::string(250, 'n'), "0.01", "19991231", "F", "rest", "c3"}});
         const std::string text = path("wide.txt");
         ASSERT_EQ(table->export_text(text.c_str()), 1);
@@ -281,10 +376,8 @@ TEST_F(Copy, TextExportAppendsBack) {
         const auto hl = static_cast<std::size_t>(table->header.header_length);
         const std::string original = file_bytes(std::string("wide") + oem + ".dbf").substr(hl);
         const std::string copied = test::read_file(name).substr(hl);
-        // A blank logical value becomes F; everything else is as it was.
-        std::string expected = original;
-        expected[static_cast<std::size_t>(table->record_length() + table->field_offset(3))] = 'F';
-        EXPECT_EQ(test::hex(copied), test::hex(expected));
+        // Blank values stay blank: every byte is as it was.
+        EXPECT_EQ(test::hex(copied), test::hex(original));
     }
 }
 

@@ -9,40 +9,11 @@
 #include <vector>
 
 #include "dbase/dbf.h"
+#include "tests/support/table_images.h"
 #include "tests/support/test_support.h"
 #include "text/settings.h"
 
 namespace velkor::test {
-
-// Little-endian integers and padding, for expected bytes.
-std::string le16(std::uint16_t v);
-std::string le32(std::uint32_t v);
-std::string zeros(std::size_t n);
-// The text and NUL bytes up to `size`.
-std::string padded(std::string_view text, std::size_t size);
-
-// One descriptor as a table file holds it.
-struct descriptor_spec {
-    std::string name;
-    char type;
-    int length;       // the length byte (bytes 16-17 together for other types, see wide)
-    int decimals;     // byte 17
-    bool wide = false;  // length as a 16-bit width over bytes 16-17
-};
-std::string descriptor_bytes(const descriptor_spec& d, std::uint32_t displacement);
-
-// A whole table file: header, descriptors, terminator (one or two bytes),
-// then the given record bytes and whatever follows them.
-struct table_image {
-    unsigned char version = 0x03;
-    std::int32_t record_count = 0;
-    int header_length = -1;  // -1: what the descriptors and terminator need
-    int record_length = -1;  // -1: 1 + the widths
-    std::vector<descriptor_spec> fields;
-    int terminator_bytes = 2;
-    std::string records;
-    std::string bytes() const;
-};
 
 // The fixture of the engine's suites: a scratch folder, and the settings
 // put back after each test.

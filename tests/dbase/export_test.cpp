@@ -113,6 +113,23 @@ TEST_F(Export, HtmlShowsEveryCharacterAsStored) {
     EXPECT_NE(file_bytes("u.html").find("<TD>a&#65533; </TD>"), std::string::npos);
 }
 
+// A memo field's cell holds its whole text, escaped as every cell is, with
+// its line breaks as <br>; a record without one shows a blank cell.
+TEST_F(Export, HtmlShowsMemoTexts) {
+    const std::string p = create("m.dbf", {{"NAME", 'C', 4, 0, nullptr}, {"NOTE", 'M', 10, 0, nullptr}});
+    dbf table(p.c_str());
+    ASSERT_EQ(table.open(1), 1);
+    const std::string long_text(70000, 'l');
+    append_rows(table, {{"a", "one\r\ntwo & <three>\nfour\rfive"}, {"b", ""}, {"c", long_text}});
+    const std::string out = path("m.html");
+    ASSERT_EQ(table.export_html(out.c_str(), "m", nullptr), 1);
+    const std::string page = file_bytes("m.html");
+    EXPECT_NE(page.find("<TR><TD>a   </TD><TD>one<br>two &amp; &lt;three&gt;<br>four<br>five</TD></TR>\r\n"),
+              std::string::npos);
+    EXPECT_NE(page.find("<TR><TD>b   </TD><TD>&nbsp;</TD></TR>\r\n"), std::string::npos);
+    EXPECT_NE(page.find("<TD>" + long_text + "</TD>"), std::string::npos);
+}
+
 TEST_F(Export, TextLinesHoldTheStoredBytes) {
     setting_by_index(SET_OEMTOANSI, "1");
     const std::string p = create("t.dbf", {{"NAME", 'C', 20, 0, nullptr}, {"QTY", 'N', 10, 2, nullptr}});

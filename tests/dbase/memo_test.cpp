@@ -184,15 +184,105 @@ TEST_F(Memo, AMemoFileIsFoundInAnyLetterCase) {
     EXPECT_TRUE(upper_found);
 }
 
-TEST_F(Memo, AMissingMemoFileIsCreatedEmpty) {
+// Only create makes a memo file. Without it the table opens for what
+// needs no memo text; every text read or written fails, saying why.
+TEST_F(Memo, AMissingMemoFileIsNeverCreated) {
+    ASSERT_EQ(table->write_memo(note, "text"), 1);
     table.reset();
     std::filesystem::remove(dir.path() / "m.dbt");
-    dbf again(p.c_str());
-    ASSERT_EQ(again.open(1), 1);
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "m.dbt"));
-    EXPECT_EQ(std::filesystem::file_size(dir.path() / "m.dbt"), 0u);
-    ASSERT_EQ(again.lock_record(), 1);
-    EXPECT_EQ(again.write_memo(note, "text"), 0);  // no header to take blocks from
+    for (int writable : {0, 1}) {
+        SCOPED_TRACE(writable);
+        dbf again(p.c_str());
+        ASSERT_EQ(again.open(writable), 1);
+        EXPECT_TRUE(again.memo_missing());
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "m.dbt"));
+        EXPECT_STREQ(again.field_text(0), "one       ");
+        EXPECT_STREQ(again.read_memo(again.field_text(note)), "");
+        EXPECT_EQ(again.last_failure(), dbf::failure::memo_missing);
+        std::string text = "old";
+        EXPECT_EQ(again.read_whole_memo(again.field_text(note), text), 0);
+        EXPECT_EQ(text, "");
+        // A field without a text needs no memo file.
+        EXPECT_EQ(again.read_whole_memo("          ", text), 1);
+        if (writable) {
+            ASSERT_EQ(again.lock_record(), 1);
+            EXPECT_EQ(again.write_memo(note, "new"), 0);
+            EXPECT_EQ(again.last_failure(), dbf::failure::memo_missing);
+            const int fields[] = {note};
+            const char* texts[] = {"new"};
+            EXPECT_EQ(again.write_record_with_memos(fields, texts, 1), 0);
+            EXPECT_EQ(again.last_failure(), dbf::failure::memo_missing);
+            // The rest of the record can still be written.
+            again.put_field(0, "changed");
+            EXPECT_EQ(again.write_record(), 1);
+            again.unlock();
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "m.dbt"));
+    }
+}
+
+// Texts of any length read whole; read_memo keeps to its buffer.
+TEST_F(Memo, WholeTextsOfAnyLength) {
+    const std::string text(100003, 'w');
+    ASSERT_EQ(table->write_memo(note, text.c_str()), 1);
+    std::string whole;
+    ASSERT_EQ(table->read_whole_memo(table->field_text(note), whole), 1);
+    EXPECT_EQ(whole, text);
+    EXPECT_EQ(std::string(table->read_memo(table->field_text(note))), text.substr(0, 63999));
+}
+
+// A record and its memo texts go together or not at all. While another
+// handle holds the memo header nothing at all is written, and the reason
+// is a lock, for the caller to try again.
+TEST_F(Memo, ARecordWithItsMemoTextsAllOrNothing) {
+    ASSERT_EQ(table->write_memo(note, "short"), 1);  // in place from now on
+    table->unlock();
+    const std::string two = create("two.dbf", {{"NAME", 'C', 10, 0, nullptr}, {"A", 'M', 10, 0, nullptr},
+                                               {"B", 'M', 10, 0, nullptr}});
+    dbf t(two.c_str());
+    ASSERT_EQ(t.open(1), 1);
+    append_rows(t, {{"x", "old a", ""}});
+    ASSERT_EQ(t.lock_record(), 1);
+    const std::string table_before = file_bytes("two.dbf"), memo_before = file_bytes("two.dbt");
+
+    dbf other(two.c_str());
+    ASSERT_EQ(other.open(1), 1);
+    ASSERT_EQ(other.memo_file->lock(0, 512), 1);
+    const int both[] = {1, 2};
+    const char* texts[] = {"new a", "new b, which takes a block"};
+    t.put_field(0, "changed");
+    EXPECT_EQ(t.write_record_with_memos(both, texts, 2), 0);
+    EXPECT_EQ(t.last_failure(), dbf::failure::locked);
+    EXPECT_EQ(file_bytes("two.dbf"), table_before);
+    EXPECT_EQ(file_bytes("two.dbt"), memo_before);
+    other.memo_file->unlock(0, 512);
+
+    // A write that fails half-way puts back what it wrote: the in-place
+    // text, the record, the memo header.
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        platform::faulty_file_system faults;
+        faults.writes.fail_at = n;
+        {
+            platform::scoped_file_system use(faults);
+            EXPECT_EQ(t.write_record_with_memos(both, texts, 2), 0);
+        }
+        EXPECT_EQ(t.last_failure(), dbf::failure::write);
+        EXPECT_EQ(file_bytes("two.dbf"), table_before);
+        // Fresh blocks beyond next_free_block may hold a text: nothing
+        // refers to them.
+        EXPECT_EQ(file_bytes("two.dbt").substr(0, memo_before.size()), memo_before);
+        EXPECT_STREQ(t.field_text(0), "changed   ");  // the buffer keeps the caller's changes
+    }
+    ASSERT_EQ(t.write_record_with_memos(both, texts, 2), 1);
+    t.unlock();
+    EXPECT_EQ(test::column(t, 0), (std::vector<std::string>{"changed"}));
+    EXPECT_EQ(test::column(t, 1), (std::vector<std::string>{"new a"}));
+    EXPECT_EQ(test::column(t, 2), (std::vector<std::string>{"new b, which takes a block"}));
+    // Without the record's lock nothing is written.
+    t.go_to(1);
+    EXPECT_EQ(t.write_record_with_memos(both, texts, 2), 0);
+    EXPECT_EQ(t.last_failure(), dbf::failure::lock_held);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ class Records : public test::DbfTest {};
 
 TEST_F(Records, AppendedRecordsGoToTheirOwnPlace) {
     // Other programs end a table with 0x1A, or leave records beyond the
-    // count; a new record goes where readers look for record count + 1.
+    // count; a new record goes where readers look for record count + 1, and
+    // the end-of-file byte moves on behind it.
     const test::table_image three{.record_count = 3, .fields = {{"N", 'C', 2, 0}}, .records = " 01 02 03"};
     struct place_case {
         const char* what;
@@ -21,8 +22,9 @@ TEST_F(Records, AppendedRecordsGoToTheirOwnPlace) {
         std::string expected_records;
     };
     const place_case cases[] = {
-        {"an end-of-file byte", 3, "\x1A", " 01 02 03 xy"},
+        {"an end-of-file byte", 3, "\x1A", " 01 02 03 xy\x1A"},
         {"records beyond a lowered count", 2, "", " 01 02 xy"},
+        {"a lowered count and an end-of-file byte", 2, "\x1A", " 01 02 xy\x1A"},
         {"nothing after the records", 3, "", " 01 02 03 xy"},
     };
     for (const auto& c : cases) {
@@ -41,10 +43,84 @@ TEST_F(Records, AppendedRecordsGoToTheirOwnPlace) {
         ASSERT_EQ(table.write_record(), 1);
         table.unlock();
         const std::string bytes = file_bytes("p.dbf");
-        EXPECT_EQ(bytes.substr(static_cast<std::size_t>(table.header.header_length), c.expected_records.size()),
-                  c.expected_records);
+        EXPECT_EQ(bytes.substr(static_cast<std::size_t>(table.header.header_length)), c.expected_records);
         EXPECT_EQ(table.record_count(), c.count + 1);
     }
+}
+
+// What an append changed goes back whole, end-of-file byte and all: no
+// record is left behind the count for other programs to read.
+TEST_F(Records, AnAppendIsTakenBackWhole) {
+    const test::table_image two{.record_count = 2, .fields = {{"N", 'C', 2, 0}}, .records = " 01 02"};
+    // After the records: before, and after two appends and the last one
+    // taken back.
+    const std::pair<std::string, std::string> ends[] = {
+        {"", "   "}, {"\x1A", "   \x1A"}, {" 03\x1A", "   \x1A"}};
+    for (const auto& [end, after] : ends) {
+        SCOPED_TRACE(end);
+        test::table_image image = two;
+        image.records += end;
+        put_file("p.dbf", image.bytes());
+        const std::string p = path("p.dbf");
+        dbf table(p.c_str());
+        ASSERT_EQ(table.open(1), 1);
+        ASSERT_EQ(table.lock_file(), 1);
+        EXPECT_EQ(table.cancel_append(), 0);  // nothing appended
+        ASSERT_EQ(table.append_blank(), 1);
+        ASSERT_EQ(table.append_blank(), 1);
+        table.put_field(0, "xy");
+        ASSERT_EQ(table.write_record(), 1);
+        ASSERT_EQ(table.cancel_append(), 1);
+        EXPECT_EQ(table.record_count(), 3);
+        EXPECT_EQ(table.record_number(), 3);
+        EXPECT_EQ(table.cancel_append(), 0);  // only the last one
+        table.unlock();
+        image.record_count = 3;
+        image.records = two.records + after;
+        EXPECT_EQ(file_bytes("p.dbf"), image.bytes());
+    }
+    // Back to no record at all.
+    const std::string p = create("empty.dbf", test::plain_fields());
+    const std::string before = file_bytes("empty.dbf");
+    dbf table(p.c_str());
+    ASSERT_EQ(table.open(1), 1);
+    ASSERT_EQ(table.lock_file(), 1);
+    ASSERT_EQ(table.append_blank(), 1);
+    ASSERT_EQ(table.cancel_append(), 1);
+    EXPECT_EQ(table.record_number(), 0);
+    EXPECT_EQ(table.is_eof(), 1);
+    table.unlock();
+    EXPECT_EQ(file_bytes("empty.dbf"), before);
+}
+
+// A header that counts more records than the file holds (damaged): nothing
+// is appended, which would number the record wrongly and fill the gap.
+TEST_F(Records, NoAppendWhileTheCountIsBeyondTheFile) {
+    const test::table_image image{.record_count = 1000, .fields = {{"N", 'C', 2, 0}}, .records = " 01 02 03\x1A"};
+    put_file("d.dbf", image.bytes());
+    const std::string p = path("d.dbf");
+    dbf table(p.c_str());
+    ASSERT_EQ(table.open(1), 1);
+    EXPECT_EQ(table.records_in_file(), 3);
+    EXPECT_EQ(table.record_count(), 1000);
+    ASSERT_EQ(table.lock_file(), 1);
+    EXPECT_EQ(table.append_blank(), 0);
+    EXPECT_EQ(table.last_failure(), dbf::failure::count_wrong);
+    table.unlock();
+    EXPECT_EQ(file_bytes("d.dbf"), image.bytes());
+    EXPECT_EQ(test::column(table, 0), (std::vector<std::string>{"01", "02", "03"}));
+    table.close();
+
+    // A negative count, which puts the table's end before its records.
+    test::table_image negative = image;
+    negative.record_count = -1;
+    put_file("d.dbf", negative.bytes());
+    put_file("lines.txt", "04\r\n");
+    dbf damaged(p.c_str());
+    ASSERT_EQ(damaged.open(1), 1);
+    EXPECT_EQ(damaged.append_from(path("lines.txt").c_str()), 0);
+    EXPECT_EQ(damaged.last_failure(), dbf::failure::count_wrong);
+    EXPECT_EQ(file_bytes("d.dbf"), negative.bytes());
 }
 
 TEST_F(Records, AppendNeedsTheTableLock) {

@@ -1,8 +1,10 @@
 // Finding records: bisection on the key fields of a sorted table, and the
 // walk for one field's value.
 #include <cstdio>
+#include <map>
 
 #include "dbase/dbf.h"
+#include "platform/codepage.h"
 #include "tests/dbase/dbf_test_support.h"
 
 namespace velkor {
@@ -80,6 +82,96 @@ TEST_F(Seek, FindsTheFirstRecordOfEachKey) {
             EXPECT_EQ(table.seek(missing.c_str()), 0) << missing;
         }
     }
+}
+
+// seek compares as sort orders: in a table sorted either way, in either
+// code page, every record's key finds the first record of that key, and a
+// key that no record holds is not found, also when it folds to one that is
+// there (Odon beside Ödön).
+// Under Wine every read of a file asks the Wine server about locks: the
+// Windows build seeks in a smaller big table.
+#ifdef _WIN32
+constexpr std::size_t big_table = 20000;
+#else
+constexpr std::size_t big_table = 100000;
+#endif
+
+TEST_F(Seek, FindsWhatTheSortOrdered) {
+    const std::vector<std::string> names = {"Anna", "Ede", "Éva", "Ödön", "Olga", "Őr", "Zoli", "Ábel",
+                                            "Álmos", "Almos", "ülés", "Űr", "Íris", "Óra", "Kovács"};
+    const std::vector<std::string> absent = {"Odon", "Eva", "Aaa", "Zzz", "Or", "Abel", "Öz", ""};
+    for (const std::size_t count : {std::size_t{1}, std::size_t{2}, std::size_t{3}, big_table}) {
+        // The names, then numbered ones past them, all of them scrambled.
+        std::vector<std::string> keys;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t n = (k * 7919) % count;
+            keys.push_back(n < names.size() * 3 ? names[n % names.size()]
+                                                : names[n % names.size()] + " " + std::to_string(n));
+        }
+        for (const char* oem : {"1", "0"})
+            for (const char* hun_cmp : {"1", "0"}) {
+                SCOPED_TRACE(testing::Message() << count << " records, SET_OEMTOANSI " << oem << ", SET_HUN_CMP "
+                                                << hun_cmp);
+                setting_by_index(SET_OEMTOANSI, oem);
+                setting_by_index(SET_HUN_CMP, hun_cmp);
+                const std::string p = create("hu.dbf", {{"NAME", 'C', 14, 0, nullptr}, {"NO", 'N', 6, 0, nullptr}});
+                {
+                    std::string records;
+                    char number[24];
+                    for (std::size_t k = 0; k < keys.size(); ++k) {
+                        std::string key = test::ansi(keys[k]);
+                        if (*oem == '1') platform::ansi_to_oem(key.data(), key.data());
+                        key.resize(14, ' ');
+                        std::snprintf(number, sizeof number, "%6zu", k);
+                        records += " " + key + number;
+                    }
+                    std::string bytes = file_bytes("hu.dbf");
+                    bytes.replace(4, 4, test::le32(static_cast<std::uint32_t>(keys.size())));
+                    put_file("hu.dbf", bytes + records);
+                }
+                dbf table(p.c_str());
+                ASSERT_EQ(table.open(1), 1);
+                ASSERT_EQ(table.sort("NAME"), 1);
+                // Where each key first stands after the sort.
+                std::map<std::string, std::int32_t> first;
+                std::vector<std::string> sorted;
+                for (table.go_top(); !table.is_eof(); table.skip(1)) {
+                    sorted.emplace_back(table.field_text(0));
+                    first.emplace(sorted.back(), table.record_number());
+                }
+                table.set_key_fields(key_only);
+                int wrong = 0;
+                for (const std::string& key : sorted) {
+                    const std::int32_t met = table.seek(key.c_str());
+                    if (met == 0 || table.record_number() != first[key]) ++wrong;
+                }
+                EXPECT_EQ(wrong, 0);
+                for (const std::string& name : absent) {
+                    std::string key = test::ansi(name);
+                    key.resize(14, ' ');
+                    EXPECT_EQ(table.seek(key.c_str()), 0) << name;
+                }
+            }
+    }
+}
+
+// Numbers are found by their value, as the sort orders them.
+TEST_F(Seek, NumericKeyFields) {
+    test::table_image image{.fields = {{"QTY", 'N', 6, 1}, {"NO", 'C', 6, 0}}, .records = ""};
+    for (const char* value : {"   -20", "  -3.0", "  -0.5", "   0.5", "     5", "  10.0"}) {
+        image.records += std::string(" ") + value + "      ";
+        ++image.record_count;
+    }
+    put_file("n.dbf", image.bytes());
+    const std::string p = path("n.dbf");
+    dbf table(p.c_str());
+    ASSERT_EQ(table.open(0), 1);
+    table.set_key_fields(key_only);
+    for (const auto& [key, at] : {std::pair{"   5.0", 5}, {"  -0.5", 3}, {"   -20", 1}, {"    10", 6}}) {
+        EXPECT_NE(table.seek(key), 0) << key;
+        EXPECT_EQ(table.record_number(), at) << key;
+    }
+    EXPECT_EQ(table.seek("     7"), 0);
 }
 
 TEST_F(Seek, PartialKeysAndSeveralKeyFields) {

@@ -1,11 +1,14 @@
 // Sorting records by a key of whole fields, in place or into another file.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "dbase/dbf.h"
 #include "platform/codepage.h"
 #include "tests/dbase/dbf_test_support.h"
+#include "text/char_tables.h"
 
 namespace velkor {
 namespace {
@@ -251,6 +254,142 @@ TEST_F(Sort, IntoAnotherFile) {
     EXPECT_EQ(table->sort("NAME", path("no/such/folder/out.dbf").c_str()), 0);
     EXPECT_EQ(table->sort("NAME", ""), 0);
     EXPECT_TRUE(others_can_lock("src.dbf"));
+}
+
+// Records of equal keys come out in the order they had, over a table big
+// enough for the sort's runs of equal chunks to be long, with short records
+// and long ones, folded and plain.
+TEST_F(Sort, EqualKeysKeepTheirOrder) {
+    setting_by_index(SET_OEMTOANSI, "1");
+    const char* keys[] = {"Almos", "Álmos", "Bea", "Éva", "Eva", "Ödön", "Odon", "Zoli"};
+    constexpr int count = 100000;
+    for (const int width : {2, 12}) {  // records shorter than 12 bytes sort with four-byte chunks
+        for (const char* hun_cmp : {"1", "0"}) {
+            SCOPED_TRACE(testing::Message() << "key width " << width << ", SET_HUN_CMP " << hun_cmp);
+            setting_by_index(SET_HUN_CMP, hun_cmp);
+            const std::string p = create("stable.dbf", {{"KEY", 'C', static_cast<std::uint16_t>(width), 0, nullptr},
+                                                        {"SEQ", 'N', 6, 0, nullptr}});
+            {
+                // Written at once, in the table's code page.
+                std::string records;
+                char seq[8];
+                for (int k = 0; k < count; ++k) {
+                    std::string key = ansi(keys[(k * 7919) % 8]);
+                    platform::ansi_to_oem(key.data(), key.data());
+                    key.resize(static_cast<std::size_t>(width), ' ');
+                    std::snprintf(seq, sizeof seq, "%6d", k);
+                    records += " " + key + seq;
+                }
+                std::string bytes = file_bytes("stable.dbf");
+                bytes.replace(4, 4, test::le32(count));
+                put_file("stable.dbf", bytes + records);
+            }
+            dbf table(p.c_str());
+            ASSERT_EQ(table.open(1), 1);
+            ASSERT_EQ(table.sort("KEY"), 1);
+            const unsigned char* fold = std::strcmp(hun_cmp, "1") == 0 ? oem_fold_table() : nullptr;
+            std::string previous_key;
+            long previous_seq = -1;
+            int out_of_order = 0;
+            for (table.go_top(); !table.is_eof(); table.skip(1)) {
+                std::string key(table.record.get() + 1, static_cast<std::size_t>(width));
+                if (fold)
+                    for (char& c : key) c = static_cast<char>(fold[static_cast<unsigned char>(c)]);
+                const long seq = std::atol(table.field_text(1));
+                if (key == previous_key && seq < previous_seq) ++out_of_order;
+                previous_key = key;
+                previous_seq = seq;
+            }
+            EXPECT_EQ(out_of_order, 0);
+            EXPECT_EQ(table.record_count(), count);
+        }
+    }
+}
+
+// A numeric field orders by its value, blank ones (and null marks) first,
+// alone or among other key fields; F fields too.
+TEST_F(Sort, NumbersOrderByTheirValue) {
+    for (const char type : {'N', 'F'}) {
+        SCOPED_TRACE(type);
+        test::table_image image{.fields = {{"G", 'C', 1, 0}, {"QTY", type, 8, 1}}, .records = ""};
+        const char* values[] = {"0.5", "5.0", "-0.5", "-3.0", "10.0", "-20.0", "", "*****", "1e3", "-0.0", "0"};
+        for (const char* group : {"b", "a"})
+            for (const char* v : values) {
+                char record[16];
+                std::snprintf(record, sizeof record, " %s%8s", group, v);
+                image.records += record;
+                ++image.record_count;
+            }
+        put_file("n.dbf", image.bytes());
+        const std::string p = path("n.dbf");
+        dbf table(p.c_str());
+        ASSERT_EQ(table.open(1), 1);
+        // The values in order, without their leading spaces.
+        const auto values_in_order = [&] {
+            std::vector<std::string> order;
+            for (const std::string& v : column(table, 1))
+                order.push_back(v.substr(std::min(v.size(), v.find_first_not_of(' '))));
+            return order;
+        };
+        ASSERT_EQ(table.sort("QTY"), 1);
+        EXPECT_EQ(values_in_order(),
+                  (std::vector<std::string>{"", "*****", "", "*****", "-20.0", "-20.0", "-3.0", "-3.0", "-0.5", "-0.5",
+                                            "-0.0", "0", "-0.0", "0", "0.5", "0.5", "5.0", "5.0", "10.0", "10.0", "1e3",
+                                            "1e3"}));
+        ASSERT_EQ(table.sort("G+QTY"), 1);
+        const std::vector<std::string> groups = column(table, 0);
+        EXPECT_EQ(std::count(groups.begin(), groups.begin() + 11, "a"), 11);
+        const std::vector<std::string> order = values_in_order();
+        EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 11),
+                  (std::vector<std::string>{"", "*****", "-20.0", "-3.0", "-0.5", "-0.0", "0", "0.5", "5.0", "10.0",
+                                            "1e3"}));
+    }
+}
+
+// Sorted into another file, a table with memo fields gives that file a
+// memo file of its own holding the texts of its records: the copy and the
+// table never share blocks. An output whose memo file would be the
+// table's, by whatever name, is refused.
+TEST_F(Sort, IntoAnotherFileWithItsOwnMemoTexts) {
+    const std::string long_text(70000, 'l');
+    auto table = table_of("r.dbf", test::memo_fields(),
+                          {{"cecil", "", "", "", "third"}, {"anna", "", "", "", long_text}, {"bea", "", "", "", ""}});
+    const std::string table_bytes = file_bytes("r.dbf"), memo_bytes = file_bytes("r.dbt");
+    const std::string out = path("sorted.dbf");
+    ASSERT_EQ(table->sort("NAME", out.c_str()), 1);
+    EXPECT_EQ(file_bytes("r.dbf"), table_bytes);
+    EXPECT_EQ(file_bytes("r.dbt"), memo_bytes);
+    {
+        dbf sorted(out.c_str());
+        ASSERT_EQ(sorted.open(1), 1);
+        EXPECT_EQ(sorted.memo_path, path("sorted.dbt"));
+        EXPECT_EQ(column(sorted, 0), (std::vector<std::string>{"anna", "bea", "cecil"}));
+        EXPECT_EQ(column(sorted, 4), (std::vector<std::string>{long_text.substr(0, 63999), "", "third"}));
+        std::string whole;
+        sorted.go_to(1);
+        ASSERT_EQ(sorted.read_whole_memo(sorted.field_text(4), whole), 1);
+        EXPECT_EQ(whole, long_text);
+        // Its texts are its own.
+        sorted.go_to(3);
+        ASSERT_EQ(sorted.lock_record(), 1);
+        ASSERT_EQ(sorted.write_memo(4, "changed"), 1);
+    }
+    EXPECT_EQ(file_bytes("r.dbt"), memo_bytes);
+    EXPECT_EQ(column(*table, 4), (std::vector<std::string>{"third", long_text.substr(0, 63999), ""}));
+
+    // The table's own memo file by another name: refused, nothing written.
+    std::filesystem::create_hard_link(dir.path() / "r.dbt", dir.path() / "linked.dbt");
+    EXPECT_EQ(table->sort("NAME", path("linked.dbf").c_str()), 0);
+    EXPECT_EQ(table->last_failure(), dbf::failure::refused);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "linked.dbf"));
+#ifndef _WIN32
+    // Where names differ in letter case, R.DBF's memo file is found as
+    // r.dbt: the table's. (Windows has only one file of both names.)
+    EXPECT_EQ(table->sort("NAME", path("R.DBF").c_str()), 0);
+    EXPECT_EQ(table->last_failure(), dbf::failure::refused);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "R.DBF"));
+#endif
+    EXPECT_EQ(file_bytes("r.dbt"), memo_bytes);
 }
 
 TEST_F(Sort, EmptyTablesAndLocks) {

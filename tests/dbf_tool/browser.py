@@ -8,7 +8,8 @@ markup characters and a blank field, with a deleted record: the title and
 the caption (the page's path) show as the text given, with no element made
 of their markup; the headings are the field names; the rows are the live
 records, each cell the field's text at its full width, a blank one a
-non-breaking space.
+non-breaking space, a memo field's cell its whole text with its line
+breaks.
 
     browser.py VELKOR_DBF WORK_FOLDER
 """
@@ -30,6 +31,8 @@ TABLES = [
     ("dos", [], ["Árvíztűrő tükörfúrógép", "Őrző & <Ű>", 'Šárka "ž"', "", "törölt"]),
     ("ansi", ["--ansi"], ["„Ő” – €100", "a<b>c</b>", "  ", "Ž&amp;š", "törölt"]),
 ]
+# Memo texts, one per record: lines of every ending, markup, a long one.
+NOTES = ["első sor\r\nmásodik <sor> & társa\nharmadik\rnegyedik", "", "ő" * 64500, "x", "törölt"]
 
 
 class Page(html.parser.HTMLParser):
@@ -45,6 +48,8 @@ class Page(html.parser.HTMLParser):
         self.elements.append(tag)
         if tag == "tr":
             self.rows.append([])
+        elif tag == "br" and self._into == "td":
+            self.rows[-1][-1] += "\n"
         elif tag in ("title", "caption", "th", "td"):
             self._into = tag
             if tag == "th":
@@ -101,9 +106,10 @@ def main():
     os.makedirs(WORK)
     for name, options, values in TABLES:
         table = os.path.join(WORK, name + ".dbf")
-        tool("create", "--force", table, "NÉV:C:24", "QTY:N:6:1", *options)
-        for k, value in enumerate(values, 1):
-            tool("append", table, "NÉV=" + value, "QTY=%d.5" % k, *options)
+        tool("create", "--force", table, "NEV:C:24", "QTY:N:6:1", "NOTE:M", *options)
+        for k, (value, note) in enumerate(zip(values, NOTES), 1):
+            note = note if name == "dos" or "ő" not in note else note.replace("ő", "ű")
+            tool("append", table, "NEV=" + value, "QTY=%d.5" % k, "NOTE=" + note, *options)
         tool("delete", table, str(len(values)), *options)
         out = os.path.join(WORK, name + " lap & <társ>.html")
         tool("html", table, out, TITLE, *options)
@@ -112,9 +118,12 @@ def main():
         check(name + ": title", page.title, TITLE)
         check(name + ": caption", page.caption, out)
         check(name + ": no element from the texts", "script" in page.elements, False)
-        check(name + ": headings", page.headings, ["NÉV", "QTY"])
+        check(name + ": headings", page.headings, ["NEV", "QTY", "NOTE"])
         wanted = [[cell if cell.strip(" ") else "\u00a0" for cell in fields]
                   for number, deleted, fields in tool.dumped(table, "--no-deleted", *options)]
+        for row in wanted:
+            row[2] = row[2].replace("\r\n", "\n").replace("\r", "\n")
+        check(name + ": a memo text whole", len(wanted[2][2]), 64500)
         check(name + ": rows", [row for row in page.rows if row], wanted)
         check(name + ": records", len(wanted), len(values) - 1)
     print("HTML pages in chromium: every title, caption, heading and cell as stored")

@@ -9,41 +9,13 @@
 #include <thread>
 
 #include "dbase/dbf.h"
-#include "tests/support/test_support.h"
-#include "text/settings.h"
+#include "tests/dbf_tool/tool_test_support.h"
 
 namespace velkor {
 namespace {
 
-class text_output final : public dbf_tool::output {
-public:
-    void write(std::string_view text) override { this->text += text; }
-    std::string text;
-};
-
-struct result {
-    int status;
-    std::string out, err;
-};
-
-class DbfTool : public ::testing::Test {
+class DbfTool : public test::DbfTool {
 protected:
-    void TearDown() override { reset_settings(); }
-
-    result run(std::vector<std::string> arguments) {
-        for (auto& a : arguments)
-            if (a == "T") a = table;
-        text_output out, err;
-        const int status = dbf_tool::run(arguments, out, err);
-        return {status, out.text, err.text};
-    }
-    // Runs a command that must succeed and returns what it printed.
-    std::string ok(const std::vector<std::string>& arguments) {
-        const result r = run(arguments);
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
-        return r.out;
-    }
     void make_people() {
         ok({"create", "T", "name:C:12", "qty:N:7:2", "born:D", "ok:L", "note:M"});
         ok({"append", "T", "NAME=Árvíztűrő", "QTY=3.14159", "BORN=2024-02-29", "OK=y", "NOTE=first\\line\ttab\r\nend"});
@@ -51,10 +23,9 @@ protected:
         ok({"append", "T", "name=  Cecil  ", "note=Őz"});
         ok({"delete", "T", "2"});
     }
-
-    test::scratch_dir dir;
-    std::string table = dir.file("people.dbf");
 };
+
+using test::result;
 
 TEST_F(DbfTool, InfoShowsTheHeaderAndTheFields) {
     make_people();
@@ -67,13 +38,18 @@ TEST_F(DbfTool, InfoShowsTheHeaderAndTheFields) {
                                  "records\t3\n"
                                  "header_length\t194\n"
                                  "record_length\t39\n"
+                                 "language\t0x64\n"
+                                 "memo\t" + dir.file("people.dbt") + "\n"
                                  "field\tNAME\tC\t12\t0\n"
                                  "field\tQTY\tN\t7\t2\n"
                                  "field\tBORN\tD\t8\t0\n"
                                  "field\tOK\tL\t1\t0\n"
                                  "field\tNOTE\tM\t10\t0\n");
-    ok({"create", "T", "--force", "A:C:1"});
-    EXPECT_EQ(ok({"info", "T"}).substr(0, 13), "version\t0x03\n");
+    ok({"create", "T", "--force", "--ansi", "A:C:1"});
+    const std::string plain = ok({"info", "T"});
+    EXPECT_EQ(plain.substr(0, 13), "version\t0x03\n");
+    EXPECT_NE(plain.find("\nlanguage\t0xC8\n"), std::string::npos);
+    EXPECT_EQ(plain.find("\nmemo\t"), std::string::npos);
 }
 
 TEST_F(DbfTool, DumpWalksTheRecords) {
@@ -92,15 +68,22 @@ TEST_F(DbfTool, DumpWalksTheRecords) {
     EXPECT_EQ(ok({"dump", "--csv", "T"}), ok({"--csv", "dump", "T"}));
 }
 
+// New tables are in code page 852 unless --ansi, and say so in their
+// language byte, which then decides over --ansi; a table without one (or
+// with one of another code page) goes by --ansi.
 TEST_F(DbfTool, TablesAreInTheDosCodePageUnlessAnsi) {
     make_people();
-    const std::string bytes = test::read_file(table);
+    std::string bytes = test::read_file(table);
     EXPECT_NE(bytes.find("\xB5rv\xA1zt\xFBr\x8B"), std::string::npos);  // Árvíztűrő in 852
-    // Read as ANSI the same bytes are other letters.
+    EXPECT_EQ(ok({"dump", "--ansi", "T"}).substr(0, 7), "1\t\tÁrv");
+    // Without the language byte, read as ANSI the same bytes are other letters.
+    bytes[29] = '\0';
+    test::write_file(table, bytes);
     EXPECT_EQ(ok({"dump", "--ansi", "T"}).substr(0, 7), "1\t\tµrv");
+    EXPECT_EQ(ok({"dump", "T"}).substr(0, 7), "1\t\tÁrv");
     const std::string ansi = dir.file("ansi.dbf");
     ok({"create", "--ansi", ansi, "N:C:4"});
-    ok({"append", ansi, "N=€ű", "--ansi"});
+    ok({"append", ansi, "N=€ű"});
     EXPECT_NE(test::read_file(ansi).find("\x80\xFB  "), std::string::npos);
     // A byte that Windows-1250 leaves undefined shows as U+FFFD.
     {
@@ -111,9 +94,9 @@ TEST_F(DbfTool, TablesAreInTheDosCodePageUnlessAnsi) {
         ASSERT_EQ(direct.append_values("a\x81"), 1);
         ASSERT_EQ(direct.write_record(), 1);
     }
-    EXPECT_EQ(ok({"dump", ansi, "--ansi"}), "1\t\t€ű  \n2\t\ta\xEF\xBF\xBD  \n");
+    EXPECT_EQ(ok({"dump", ansi}), "1\t\t€ű  \n2\t\ta\xEF\xBF\xBD  \n");
     // The euro sign has no place in code page 852.
-    const result r = run({"append", ansi, "N=€"});
+    const result r = run({"append", "T", "NAME=€"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("852"), std::string::npos);
     EXPECT_EQ(setting_value(SET_OEMTOANSI), std::string("1"));  // put back after the call
@@ -335,8 +318,9 @@ TEST_F(DbfTool, ExportsCopiesAndAppending) {
     std::filesystem::remove(table + "5");
     std::filesystem::remove(table + "T");
     EXPECT_EQ(ok({"pack", "T"}), table + "5\n");
+    // Each record as it is: blank values stay blank.
     EXPECT_EQ(ok({"dump", table + "5"}), "1\t\tÁrvíztűrő   \t   3.14\t20240229\tT\tfirst\\\\line\\ttab\\r\\nend\n"
-                                         "2\t\t  Cecil     \t   0.00\t        \tF\tŐz\n");
+                                         "2\t\t  Cecil     \t       \t        \t \tŐz\n");
 
     // A text export appends back as the same records (memo texts aside).
     const std::string lines = dir.file("people.txt");
@@ -346,17 +330,18 @@ TEST_F(DbfTool, ExportsCopiesAndAppending) {
     EXPECT_EQ(ok({"append-from", copy, lines}), "");
     EXPECT_EQ(ok({"append-from", copy, table}), "");
     EXPECT_EQ(ok({"dump", copy}), "1\t\tÁrvíztűrő   \t   3.14\t20240229\tT\t\n"
-                                  "2\t\tBob, \"the\" o\t  -2.00\t        \tF\t\n"
-                                  "3\t\t  Cecil     \t   0.00\t        \tF\t\n"
+                                  "2\t\tBob, \"the\" o\t  -2.00\t        \t \t\n"
+                                  "3\t\t  Cecil     \t       \t        \t \t\n"
                                   "4\t\tÁrvíztűrő   \t   3.14\t20240229\tT\tfirst\\\\line\\ttab\\r\\nend\n"
-                                  "5\t\tBob, \"the\" o\t  -2.00\t        \tF\t\n"
-                                  "6\t\t  Cecil     \t   0.00\t        \tF\tŐz\n");
+                                  "5\t\tBob, \"the\" o\t  -2.00\t        \t \t\n"
+                                  "6\t\t  Cecil     \t       \t        \t \tŐz\n");
 }
 
 // Locks of another handle: the command tries again for --wait seconds,
 // then gives up with status 3.
 TEST_F(DbfTool, LocksOfOthersMakeItWait) {
     make_people();
+    put("lines.txt", "line\r\n");
     dbf holder(table.c_str());
     ASSERT_EQ(holder.open(1), 1);
     ASSERT_EQ(holder.lock_file(), 1);
@@ -364,7 +349,7 @@ TEST_F(DbfTool, LocksOfOthersMakeItWait) {
          {std::vector<std::string>{"append", "T", "--wait", "0"}, {"update", "T", "1", "NAME=x", "--wait=0.1"},
           {"delete", "T", "3", "--wait", "0"}, {"sort", "T", "NAME", "--wait", "0"},
           {"pack", "T", "--wait", "0.1"}, {"text", "T", dir.file("t.txt"), "--wait", "0"},
-          {"append-from", "T", table, "--wait", "0"}}) {
+          {"append-from", "T", dir.file("lines.txt"), "--wait", "0"}}) {
         const result r = run(arguments);
         EXPECT_EQ(r.status, 3) << arguments[0];
         EXPECT_NE(r.err.find("locked by another process"), std::string::npos);

@@ -1,16 +1,19 @@
 """Tables exchanged between velkor-dbf and Debian's python3-dbf and
-python3-dbfread (which Debian installs for /usr/bin/python3):
+python3-dbfread (which Debian installs for /usr/bin/python3). Neither peer
+is told a code page: the language byte of each table tells them, and
+velkor-dbf too.
 
 1. tables that velkor-dbf writes (every field type, memo texts of 0, 510,
    511 and 70,000 bytes, Hungarian letters in code pages 852 and 1250,
    deleted records) read back value for value by both peers;
-2. a table that python3-dbf writes (dBase III with memo, code page 852,
-   ending with 0x1A) read value for value by velkor-dbf, appended to by it,
-   and read again by both peers;
-3. whole-table copies across: velkor-dbf's pack of python3-dbf's table, its
-   append-from of python3-dbf's table into its own and of its own into
-   python3-dbf's, and append-from of the lines its text export wrote, all
-   read back value for value (memo texts whole) by both peers.
+2. tables that python3-dbf writes (dBase III with memo, code pages 852 and
+   1250, ending with 0x1A) read value for value by velkor-dbf (memo texts
+   whole), appended to by it, and read again by both peers;
+3. whole-table copies across: velkor-dbf's pack and sort into another file
+   of python3-dbf's table, its append-from of python3-dbf's table into its
+   own and of its own into python3-dbf's, and append-from of the lines its
+   text export wrote, all read back value for value (memo texts whole) by
+   both peers.
 
     interop.py VELKOR_DBF WORK_FOLDER
 """
@@ -60,8 +63,8 @@ def write_with_velkor(path, code_page_options):
         tool("delete", path, str(k), *code_page_options)
 
 
-def read_with_dbf(path, code_page):
-    table = dbf.Table(path, codepage=code_page)
+def read_with_dbf(path):
+    table = dbf.Table(path)
     table.open()
     rows = []
     for record in table:
@@ -71,8 +74,8 @@ def read_with_dbf(path, code_page):
     return rows
 
 
-def read_with_dbfread(path, code_page):
-    table = dbfread.DBF(path, encoding=code_page, load=True)
+def read_with_dbfread(path):
+    table = dbfread.DBF(path, load=True)
     live = [(r["NAME"], r["QTY"], r["BORN"], r["OK"], r["NOTE"] or "", False) for r in table.records]
     deleted = [(r["NAME"], r["QTY"], r["BORN"], r["OK"], r["NOTE"] or "", True) for r in table.deleted]
     return live, deleted
@@ -87,47 +90,53 @@ def velkor_tables():
         path = os.path.join(WORK, "velkor-%s.dbf" % code_page)
         write_with_velkor(path, options)
         wanted = expected(ROWS, DELETED)
-        check("python3-dbf reading " + code_page, read_with_dbf(path, code_page), wanted)
-        live, deleted = read_with_dbfread(path, code_page)
+        check("python3-dbf reading " + code_page, read_with_dbf(path), wanted)
+        live, deleted = read_with_dbfread(path)
         check("python3-dbfread reading " + code_page, live + deleted,
               [r for r in wanted if not r[5]] + [r for r in wanted if r[5]])
 
 
-def peer_table():
-    path = os.path.join(WORK, "peer.dbf")
-    table = dbf.Table(path, "name C(20); qty N(10,2); born D; ok L; note M", dbf_type="db3", codepage="cp852")
-    table.open(dbf.READ_WRITE)
-    for name, qty, born, ok, note in ROWS:
-        table.append((name, qty, born, ok, note))
-    dbf.delete(table[2])
-    table.close()
-    check("python3-dbf ends its table with 0x1A", open(path, "rb").read()[-1:], b"\x1a")
-    check("python3-dbf names the memo file", os.path.exists(os.path.join(WORK, "peer.dbt")), True)
-
-    # velkor-dbf reads what python3-dbf wrote.
+def velkor_read(path, *options):
+    """The rows of velkor-dbf's dump, as the peers give them."""
     got = []
-    for number, deleted, (name, qty, born, ok, note) in dumped(path):
+    for number, deleted, (name, qty, born, ok, note) in dumped(path, *options):
         got.append((name.rstrip(), float(qty) if qty.strip() else None,
                     datetime.datetime.strptime(born, "%Y%m%d").date() if born.strip() else None,
                     {"T": True, "F": False}.get(ok), note, deleted))
-    rows = [(n, q, b, o, t[:63999]) for n, q, b, o, t in ROWS]
-    check("velkor-dbf reading python3-dbf's table", got, expected(rows, DELETED))
+    return got
 
-    # velkor-dbf appends; both peers read the old records and the new one.
-    added = ("Új sor", 7.5, datetime.date(2025, 1, 31), False, "Új szöveg ő ű")
-    number = tool("append", path, "NAME=" + added[0], "QTY=7.5", "BORN=2025-01-31", "OK=F", "NOTE=" + added[4])
-    check("the appended record's number", number, "%d\n" % (len(ROWS) + 1))
-    wanted = expected(ROWS + [added], DELETED)
-    check("python3-dbf after velkor-dbf appended", read_with_dbf(path, "cp852"), wanted)
-    live, deleted = read_with_dbfread(path, "cp852")
-    check("python3-dbfread after velkor-dbf appended", live + deleted,
-          [r for r in wanted if not r[5]] + [r for r in wanted if r[5]])
+
+def peer_table():
+    for code_page in ("cp852", "cp1250"):
+        path = os.path.join(WORK, "peer-%s.dbf" % code_page)
+        table = dbf.Table(path, "name C(20); qty N(10,2); born D; ok L; note M", dbf_type="db3",
+                          codepage=code_page)
+        table.open(dbf.READ_WRITE)
+        for name, qty, born, ok, note in ROWS:
+            table.append((name, qty, born, ok, note))
+        dbf.delete(table[2])
+        table.close()
+        check("python3-dbf ends its table with 0x1A", open(path, "rb").read()[-1:], b"\x1a")
+        check("python3-dbf names the memo file", os.path.exists(path[:-3] + "dbt"), True)
+
+        # velkor-dbf reads what python3-dbf wrote, in the code page its
+        # language byte names, whatever --ansi says.
+        for options in ([], ["--ansi"]):
+            check("velkor-dbf reading python3-dbf's %s table %s" % (code_page, options),
+                  velkor_read(path, *options), expected(ROWS, DELETED))
+
+        # velkor-dbf appends; both peers read the old records and the new one.
+        added = ("Új sor", 7.5, datetime.date(2025, 1, 31), False, "Új szöveg ő ű")
+        number = tool("append", path, "NAME=" + added[0], "QTY=7.5", "BORN=2025-01-31", "OK=F", "NOTE=" + added[4])
+        check("the appended record's number", number, "%d\n" % (len(ROWS) + 1))
+        check("the end-of-file byte after the appended record", open(path, "rb").read()[-1:], b"\x1a")
+        both_peers("%s after velkor-dbf appended" % code_page, path, expected(ROWS + [added], DELETED))
 
 
 def both_peers(what, path, wanted):
     """Both peers read the table at path as the rows wanted (deleted last)."""
-    check("python3-dbf reading " + what, read_with_dbf(path, "cp852"), wanted)
-    live, deleted = read_with_dbfread(path, "cp852")
+    check("python3-dbf reading " + what, read_with_dbf(path), wanted)
+    live, deleted = read_with_dbfread(path)
     check("python3-dbfread reading " + what, live + deleted,
           [r for r in wanted if not r[5]] + [r for r in wanted if r[5]])
 
@@ -153,31 +162,33 @@ def renamed(copy, name):
     return path
 
 
-def normalised(rows):
-    """The values as a copy through velkor-dbf holds them: no logical value
-    is left blank."""
-    return [(n, q, b, False if o is None else o, t) for n, q, b, o, t in rows]
-
-
 def whole_table_copies():
-    # pack of python3-dbf's table: its live records, memo texts whole.
+    # pack of python3-dbf's table: its live records as they are (a logical
+    # value that is none stays none), memo texts whole, and the copy's
+    # header bytes 12-31 (python3-dbf's language byte among them) the
+    # table's.
     source = peer_written("packed-source.dbf", ROWS, DELETED)
     copy = tool("pack", source).rstrip("\n")
     check("the packed copy's name", copy, source + "5")
-    live = normalised([r for k, r in enumerate(ROWS, 1) if k not in DELETED])
+    check("the packed copy's header bytes 12-31", open(copy, "rb").read()[12:32], open(source, "rb").read()[12:32])
+    live = [r for k, r in enumerate(ROWS, 1) if k not in DELETED]
     both_peers("velkor-dbf's pack of python3-dbf's table", renamed(copy, "packed.dbf"), expected(live, ()))
+
+    # sort into another file: it gets memo texts of its own.
+    tool("sort", source, "QTY", os.path.join(WORK, "sorted.dbf"))
+    by_quantity = sorted(enumerate(ROWS, 1), key=lambda row: row[1][1])
+    both_peers("velkor-dbf's sort of python3-dbf's table", os.path.join(WORK, "sorted.dbf"),
+               [(n, q, b, o, t, k in DELETED) for k, (n, q, b, o, t) in by_quantity])
 
     # append-from python3-dbf's table into one of velkor-dbf's, and back.
     ours = os.path.join(WORK, "ours.dbf")
     write_with_velkor(ours, [])
     tool("append-from", ours, peer_written("theirs.dbf", ROWS[:2]))
-    both_peers("velkor-dbf's table after append-from python3-dbf's", ours,
-               expected(ROWS + normalised(ROWS[:2]), DELETED))
+    both_peers("velkor-dbf's table after append-from python3-dbf's", ours, expected(ROWS + ROWS[:2], DELETED))
     theirs = peer_written("theirs-too.dbf", ROWS[3:])
     tool("append-from", theirs, ours)
     # The deleted record comes along, live: SET_DELETED is off.
-    both_peers("python3-dbf's table after append-from velkor-dbf's", theirs,
-               expected(ROWS[3:] + normalised(ROWS + ROWS[:2]), ()))
+    both_peers("python3-dbf's table after append-from velkor-dbf's", theirs, expected(ROWS[3:] + ROWS + ROWS[:2], ()))
 
     # The lines of the text export append back as the same records; a line
     # holds no memo text.
@@ -185,7 +196,7 @@ def whole_table_copies():
     tool("text", ours, lines)
     again = tool("copy-structure", ours).rstrip("\n")
     tool("append-from", again, lines)
-    no_memo = [(n, q, b, o, "") for n, q, b, o, t in normalised(ROWS + ROWS[:2])]
+    no_memo = [(n, q, b, o, "") for n, q, b, o, t in ROWS + ROWS[:2]]
     both_peers("velkor-dbf's table appended from its text export", renamed(again, "again.dbf"),
                expected(no_memo, ()))
 

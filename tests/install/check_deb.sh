@@ -61,8 +61,8 @@ printf 'árvíztűrő tükörfúrógép\n%.0s' $(seq 1 200) >"$work/files/szöve
 (cd "$work/out" && "$bin/velkor-arc" x ../round.arc '*' 2>/dev/null) || fail "velkor-arc x failed"
 cmp -s "$work/files/szöveg.txt" "$work/out/szöveg.txt" || fail "the archive round trip differs"
 table=$work/vevők.dbf
-"$bin/velkor-dbf" create "$table" név:C:20 nap:D >/dev/null &&
-    "$bin/velkor-dbf" append "$table" "név=Őrző Ágnes" nap=2024-02-29 >/dev/null &&
+"$bin/velkor-dbf" create "$table" nev:C:20 nap:D >/dev/null &&
+    "$bin/velkor-dbf" append "$table" "nev=Őrző Ágnes" nap=2024-02-29 >/dev/null &&
     [ "$("$bin/velkor-dbf" dump "$table")" = "$(printf '1\t\tŐrző Ágnes          \t20240229')" ] ||
     fail "the table round trip differs"
 gzip -dc "$root/usr/share/man/man1/velkor-arc.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "velkor-arc(1) has no exit status"

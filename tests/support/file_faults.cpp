@@ -59,6 +59,11 @@ std::uint32_t faulty_file_system::seek(file_handle file, std::int32_t distance, 
     return below_.seek(file, distance, method);
 }
 
+bool faulty_file_system::set_size(file_handle file, std::uint64_t size) {
+    if (strikes(writes)) return false;
+    return below_.set_size(file, size);
+}
+
 bool faulty_file_system::flush(file_handle file) {
     if (strikes(flushes)) return false;
     return below_.flush(file);

@@ -61,6 +61,8 @@ public:
     bool flush(file_handle file) override;
     bool information(file_handle file, file_information* info) override { return below_.information(file, info); }
     std::uint32_t type(file_handle file) override { return below_.type(file); }
+    // Counts as a write.
+    bool set_size(file_handle file, std::uint64_t size) override;
 
 private:
     bool strikes(countdown& kind);

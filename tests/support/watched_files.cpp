@@ -17,16 +17,21 @@ platform::file_handle watched_files::open_for_reading(const char* path, std::uin
 
 platform::file_handle watched_files::keep_track(const char* path, platform::file_handle file) {
     if (!file) return file;
-    const std::string opened = path;
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        const std::string& name = names_[i];
-        if (opened.size() >= name.size() && opened.compare(opened.size() - name.size(), name.size(), name) == 0) {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            open_[file] = static_cast<int>(i);
-            break;
-        }
+    if (const int i = watched(path); i >= 0) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        open_[file] = i;
     }
     return file;
+}
+
+int watched_files::watched(const char* path) const {
+    const std::string opened = path ? path : "";
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        const std::string& name = names_[i];
+        if (opened.size() >= name.size() && opened.compare(opened.size() - name.size(), name.size(), name) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 bool watched_files::close(platform::file_handle file) {
@@ -64,5 +69,6 @@ bool watched_files::information(platform::file_handle file, platform::file_infor
     return below_.information(file, info);
 }
 std::uint32_t watched_files::type(platform::file_handle file) { return below_.type(file); }
+bool watched_files::set_size(platform::file_handle file, std::uint64_t size) { return below_.set_size(file, size); }
 
 }  // namespace velkor::test

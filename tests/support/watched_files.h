@@ -31,11 +31,14 @@ public:
     bool flush(platform::file_handle file) override;
     bool information(platform::file_handle file, platform::file_information* info) override;
     std::uint32_t type(platform::file_handle file) override;
+    bool set_size(platform::file_handle file, std::uint64_t size) override;
 
 protected:
     // The place in the names of the name `file` was opened under, or -1 for
     // a file that is not watched. Safe from any thread.
     int watched(platform::file_handle file) const;
+    // The same for a path.
+    int watched(const char* path) const;
 
     platform::file_system& below_ = platform::system_file_system();
 

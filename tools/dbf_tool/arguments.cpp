@@ -35,18 +35,19 @@ constexpr command_rule commands[] = {
     {"append-from", 2, 2, "TABLE SOURCE"},
 };
 
-// Options without a value, and the one command each goes with (null: any).
+// Options without a value, and the commands each goes with (null: any).
 struct flag_option {
     const char* name;
     bool command_line::*flag;
     const char* command;
+    const char* also = nullptr;  // a second command
 };
 
 constexpr flag_option flags[] = {
     {"--csv", &command_line::csv, "dump"},
     {"--no-deleted", &command_line::no_deleted, "dump"},
     {"--force", &command_line::force, "create"},
-    {"--plain", &command_line::plain, "sort"},
+    {"--plain", &command_line::plain, "sort", "seek"},
     {"--partial", &command_line::partial, "seek"},
     {"--no-headings", &command_line::no_headings, "html"},
     {"--ansi", &command_line::ansi, nullptr},
@@ -101,8 +102,9 @@ bool parse_arguments(const std::vector<std::string>& arguments, command_line& ou
             return false;
         }
         for (const flag_option& f : flags) {
-            if (out.*(f.flag) && f.command && out.command != f.command) {
-                error = std::string(f.name) + " goes with " + f.command + " only";
+            if (out.*(f.flag) && f.command && out.command != f.command && !(f.also && out.command == f.also)) {
+                const std::string also = f.also ? std::string(" and ") + f.also : "";
+                error = std::string(f.name) + " goes with " + f.command + also + " only";
                 return false;
             }
         }

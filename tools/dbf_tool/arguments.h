@@ -14,7 +14,7 @@ struct command_line {
     bool csv = false;                   // dump
     bool no_deleted = false;            // dump
     bool force = false;                 // create
-    bool plain = false;                 // sort: bytes, no folding of accents
+    bool plain = false;                 // sort, seek: bytes, no folding of accents
     bool partial = false;               // seek: the key's first characters only
     bool no_headings = false;           // html
     bool ansi = false;                  // tables in the ANSI code page

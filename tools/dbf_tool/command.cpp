@@ -44,11 +44,35 @@ int command::bad_text(const std::string& utf8) {
     return fail(bad_usage, tools::unconvertible(utf8));
 }
 
+int command::refused_by(dbf& table, const std::string& otherwise) {
+    const std::string& name = line_.operands[0];
+    switch (table.last_failure()) {
+    case dbf::failure::memo_missing:
+        // Another table's (a source's) is for `otherwise` to name.
+        if (!table.memo_missing()) break;
+        return fail(refused, platform::ansi_to_utf8(table.memo_path) + ": the memo file is missing");
+    case dbf::failure::read_only: return fail(refused, name + ": the table cannot be written (it is read-only)");
+    case dbf::failure::count_wrong: return fail(refused, count_wrong(table));
+    default: break;
+    }
+    return fail(refused, otherwise);
+}
+
+std::string command::count_wrong(dbf& table) const {
+    return line_.operands[0] + ": the header counts " + std::to_string(table.record_count()) +
+           " records, the file holds " + std::to_string(table.records_in_file());
+}
+
 int command::open(dbf& table, bool writable) {
     switch (open_table(table, writable, time_)) {
     case access::ok: return done;
     case access::busy: return locked("the table");
     case access::no_file: return fail(refused, line_.operands[0] + ": cannot be opened");
+    case access::read_only_table:
+        return fail(refused, line_.operands[0] + ": the table cannot be written (it is read-only)");
+    case access::read_only_memo:
+        return fail(refused,
+                    platform::ansi_to_utf8(table.memo_path) + ": the memo file cannot be written (it is read-only)");
     case access::not_a_table: break;
     }
     return fail(refused, line_.operands[0] + ": not a dBase III table");

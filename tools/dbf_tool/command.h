@@ -25,6 +25,25 @@ private:
     // What every command needs.
     int fail(int status, const std::string& message);
     int locked(const std::string& what);
+    // A failure of the engine that another try does not mend: the reasons
+    // that tell the user something of their own (a missing memo file, a
+    // read-only table, a wrong record count), else `otherwise`.
+    int refused_by(dbf& table, const std::string& otherwise);
+    // What is wrong with a table whose header counts more records than its
+    // file holds.
+    std::string count_wrong(dbf& table) const;
+    // Tries `attempt` (true: done) again while the engine says another
+    // process holds a lock in the way, until --wait runs out; false with
+    // the table's last failure when it gives up.
+    template <class Attempt>
+    bool while_locked(dbf& table, Attempt attempt) {
+        bool done = false;
+        keep_trying(time_, [&] {
+            done = attempt();
+            return done || table.last_failure() != dbf::failure::locked;
+        });
+        return done;
+    }
     // Opens the table, or says why not.
     int open(dbf& table, bool writable);
     // A command-line text in Windows-1250; false when it holds a character
@@ -69,12 +88,12 @@ private:
     // that is none.
     bool fields_named(dbf& table, const std::string& names, std::vector<int>& fields, std::string& error);
     // Runs an operation that takes the table lock itself (and fails at once
-    // when another process holds a lock in the way) until it succeeds, the
-    // lock stays free and it still fails (refused, with the message that
-    // refusal() gives), or --wait runs out. `also_locked` names another
-    // table the operation locks.
+    // when another process holds a lock in the way) until it succeeds, it
+    // fails for another reason (refused, with the message that refusal()
+    // gives unless refused_by has a better one), or --wait runs out (busy,
+    // `what_locked` being locked).
     template <class Operation, class Refusal>
-    int whole_table(dbf& table, Operation operation, Refusal refusal, const std::string& also_locked = "");
+    int whole_table(dbf& table, Operation operation, Refusal refusal, const std::string& what_locked = "the table");
     // Prints the current record as dump prints it.
     int print_record(dbf& table);
 

@@ -1,12 +1,15 @@
 #include "tools/dbf_tool/listing.h"
 
+#include "archive/arc_messages.h"
 #include "platform/codepage.h"
 
 namespace velkor::dbf_tool {
 
+std::string shown_text(std::string_view ansi) { return platform::ansi_to_utf8(shown_name(ansi)); }
+
 void append_escaped(std::string& out, std::string_view ansi) {
     std::size_t plain = 0;  // the start of the bytes not yet written
-    const auto flush = [&](std::size_t end) { out += platform::ansi_to_utf8(ansi.substr(plain, end - plain)); };
+    const auto flush = [&](std::size_t end) { out += shown_text(ansi.substr(plain, end - plain)); };
     for (std::size_t i = 0; i < ansi.size(); ++i) {
         const char* escape = nullptr;
         switch (ansi[i]) {
@@ -39,15 +42,22 @@ void append_csv_cell(std::string& out, std::string_view ansi) {
     out += '"';
 }
 
-void append_record_line(std::string& out, dbf& table) {
-    out += std::to_string(table.record_number());
-    out += table.is_deleted() ? "\t*" : "\t";
+bool append_record_line(std::string& out, dbf& table) {
+    std::string line = std::to_string(table.record_number());
+    line += table.is_deleted() ? "\t*" : "\t";
+    std::string memo;
     for (int i = 0; i < table.field_count(); ++i) {
-        out += '\t';
+        line += '\t';
         const char* value = table.field_text(i);
-        append_escaped(out, table.field_type(i) == 'M' ? table.read_memo(value) : value);
+        if (table.field_type(i) == 'M') {
+            if (!table.read_whole_memo(value, memo)) return false;
+            value = memo.c_str();
+        }
+        append_escaped(line, value);
     }
+    out += line;
     out += '\n';
+    return true;
 }
 
 }  // namespace velkor::dbf_tool

@@ -2,6 +2,7 @@
 // and changes to one record at a time under the engine's locks.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "text/settings.h"
 #include "tools/common/texts.h"
@@ -52,16 +53,20 @@ int command::info() {
     dbf table(path_.c_str());
     if (const int status = open(table, false)) return status;
     const auto& h = table.header;
-    char line[64];
+    char line[96];
     std::snprintf(line, sizeof line, "version\t0x%02X\nupdated\t%u\t%u\t%u\n", h.version, h.update_year,
                   h.update_month, h.update_day);
     std::string text = line;
     text += "records\t" + std::to_string(h.record_count) + "\n";
     text += "header_length\t" + std::to_string(h.header_length) + "\n";
     text += "record_length\t" + std::to_string(h.record_length) + "\n";
+    std::snprintf(line, sizeof line, "language\t0x%02X\n", h.reserved[dbase_format::language_offset - 12]);
+    text += line;
+    if (h.version == dbase_format::version_memo)
+        text += "memo\t" + (table.memo_missing() ? std::string("missing") : shown_text(table.memo_path)) + "\n";
     for (int i = 0; i < table.field_count(); ++i) {
         const field_def f = *table.field_info(i);
-        text += "field\t" + platform::ansi_to_utf8(f.name) + "\t" + std::string(1, f.type ? f.type : '?') + "\t" +
+        text += "field\t" + shown_text(f.name) + "\t" + shown_text(std::string(1, f.type ? f.type : '?')) + "\t" +
                 std::to_string(f.width) + "\t" + std::to_string(f.decimals) + "\n";
     }
     out_.write(text);
@@ -82,16 +87,21 @@ int command::dump() {
         w.text() += csv_line_end;
     }
     if (!move(table, [&] { table.go_top(); })) return locked("record 1");
+    std::string memo;
     while (!table.is_eof()) {
         if (!line_.csv) {
-            append_record_line(w.text(), table);
+            if (!append_record_line(w.text(), table)) return refused_by(table, "a memo text could not be read");
             w.line_done();
         } else if (!table.is_deleted()) {
             std::string& text = w.text();
             for (int i = 0; i < n; ++i) {
                 if (i > 0) text += ',';
                 const char* value = table.field_text(i);
-                append_csv_cell(text, table.field_type(i) == 'M' ? table.read_memo(value) : value);
+                if (table.field_type(i) == 'M') {
+                    if (!table.read_whole_memo(value, memo)) return refused_by(table, "a memo text could not be read");
+                    value = memo.c_str();
+                }
+                append_csv_cell(text, value);
             }
             text += csv_line_end;
             w.line_done();
@@ -99,6 +109,9 @@ int command::dump() {
         const std::int32_t at = table.record_number();
         if (!move(table, [&] { table.skip(1); })) return locked("record " + std::to_string(at + 1));
     }
+    w.flush();
+    // What the file holds is shown; a header that counts more is damaged.
+    if (table.records_in_file() < table.record_count()) return fail(refused, count_wrong(table));
     return done;
 }
 
@@ -121,29 +134,30 @@ int command::create() {
     return done;
 }
 
-// Stores the values into the current record: the fields into the
-// buffer, then the record, then each memo text (which needs the record
-// in place first when it takes fresh blocks).
+// Stores the values into the current record and writes it, all or
+// nothing: the fields into the buffer (an empty value leaves the field
+// blank), then the record with the memo texts, which the engine writes
+// only once it holds every lock they need.
 int command::store(dbf& table, const std::vector<assignment>& values) {
-    for (const assignment& a : values)
-        if (table.field_type(a.field) != 'M') table.put_field(a.field, a.value.c_str());
-    if (!table.write_record()) return fail(refused, "the record was not written");
+    std::vector<int> memo_fields;
+    std::vector<const char*> memo_texts;
     for (const assignment& a : values) {
-        if (table.field_type(a.field) != 'M') continue;
-        const bool has_block = std::atol(table.field_text(a.field)) > 0;
-        if (a.value.empty() && !has_block) continue;
-        // write_memo fails at once while another writer holds the memo
-        // header: only that is worth another try.
-        int written = 0;
-        if (!keep_trying(time_, [&] {
-                written = table.write_memo(a.field, a.value.c_str());
-                return written == 1 || !memo_header_busy(table);
-            }))
-            return locked("the memo file");
-        if (!written)
-            return fail(refused, "the memo text of " + platform::ansi_to_utf8(a.name) + " was not written");
+        if (table.field_type(a.field) == 'M') {
+            memo_fields.push_back(a.field);
+            memo_texts.push_back(a.value.c_str());
+        } else if (a.value.find_first_not_of(' ') == std::string::npos) {
+            std::memset(table.record.get() + table.field_offset(a.field), ' ', table.field_info(a.field)->width);
+        } else {
+            table.put_field(a.field, a.value.c_str());
+        }
     }
-    return done;
+    if (while_locked(table, [&] {
+            return table.write_record_with_memos(memo_fields.data(), memo_texts.data(),
+                                                 static_cast<int>(memo_fields.size())) == 1;
+        }))
+        return done;
+    if (table.last_failure() == dbf::failure::locked) return locked("the memo file");
+    return refused_by(table, "the record was not written");
 }
 
 // The NAME=VALUE operands from `from` on, checked against the fields of
@@ -160,7 +174,10 @@ int command::append() {
     std::vector<assignment> values;
     dbf table(path_.c_str());
     if (const int status = open_with_values(table, 1, values)) return status;
-    if (!keep_trying(time_, [&] { return table.lock_file() == 1; })) return locked("the table");
+    if (!while_locked(table, [&] { return table.lock_file() == 1; })) {
+        if (table.last_failure() == dbf::failure::locked) return locked("the table");
+        return refused_by(table, "the table could not be locked");
+    }
     int status = refused;
     if (table.append_blank()) {
         const std::int32_t number = table.record_number();
@@ -168,9 +185,9 @@ int command::append() {
         if (status == done)
             out_.write(std::to_string(number) + "\n");
         else
-            table.set_record_count(number - 1);  // under the table lock nobody appended after it
+            table.cancel_append();  // under the table lock nobody appended after it
     } else {
-        fail(refused, "the record was not appended");
+        refused_by(table, "the record was not appended");
     }
     table.unlock();
     return status;
@@ -188,9 +205,13 @@ int command::change_record(change what) {
     if (number < 1 || number > table.record_count())
         return fail(refused,
                     "no record " + recno + " (the table has " + std::to_string(table.record_count()) + ")");
+    if (number > table.records_in_file()) return fail(refused, "no record " + recno + ": " + count_wrong(table));
     const auto k = static_cast<std::int32_t>(number);
     if (!move(table, [&] { table.go_to(k); })) return locked("record " + recno);
-    if (!keep_trying(time_, [&] { return table.lock_record() == 1; })) return locked("record " + recno);
+    if (!while_locked(table, [&] { return table.lock_record() == 1; })) {
+        if (table.last_failure() == dbf::failure::locked) return locked("record " + recno);
+        return refused_by(table, "record " + recno + " could not be locked");
+    }
     // Read again under the lock: another process may have changed it.
     table.skip(0);
     const int status =
@@ -203,12 +224,12 @@ int command::update(dbf& table, const std::vector<assignment>& values) { return 
 
 int command::mark_deleted(dbf& table, const std::vector<assignment>&) {
     if (table.is_deleted()) return done;
-    return table.delete_record() ? done : fail(refused, "the record was not written");
+    return table.delete_record() ? done : refused_by(table, "the record was not written");
 }
 
 int command::recall(dbf& table, const std::vector<assignment>&) {
     if (!table.is_deleted()) return done;
-    return table.recall() ? done : fail(refused, "the record was not written");
+    return table.recall() ? done : refused_by(table, "the record was not written");
 }
 
 }  // namespace velkor::dbf_tool

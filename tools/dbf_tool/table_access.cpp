@@ -27,6 +27,8 @@ access diagnose(dbf& table) {
     case dbf::open_failure::table_file: return why_not(table.file_name());
     case dbf::open_failure::unreadable: return access::busy;
     case dbf::open_failure::memo_file: return why_not(table.memo_path);
+    case dbf::open_failure::table_read_only: return access::read_only_table;
+    case dbf::open_failure::memo_read_only: return access::read_only_memo;
     case dbf::open_failure::not_a_table: break;
     }
     return access::not_a_table;
@@ -50,16 +52,11 @@ access open_table(dbf& table, bool writable, deadline& time) {
         // A reader opens as a writer would when writers hold the file: a
         // read-only open keeps them out, so they keep it out.
         if (!writable && table.why_not_open() == dbf::open_failure::table_file && table.open(1)) return access::ok;
-        const access why = diagnose(table);
+        access why = diagnose(table);
+        // A reader needs no write access: its own open was kept out.
+        if (!writable && (why == access::read_only_table || why == access::read_only_memo)) why = access::busy;
         if (why != access::busy || !time.another_try()) return why;
     }
-}
-
-bool memo_header_busy(dbf& table) {
-    if (!table.memo_file || !table.memo_file->handle) return false;
-    if (!table.memo_file->lock(0, block_size)) return true;
-    table.memo_file->unlock(0, block_size);
-    return false;
 }
 
 bool file_exists(const std::string& path) {

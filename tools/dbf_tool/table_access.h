@@ -9,7 +9,7 @@
 
 namespace velkor::dbf_tool {
 
-enum class access { ok, busy, not_a_table, no_file };
+enum class access { ok, busy, not_a_table, no_file, read_only_table, read_only_memo };
 
 class deadline {
 public:
@@ -22,7 +22,8 @@ private:
 };
 
 // Opens the table, for reading (sharing the file with writers when they
-// have it open) or for writing. Says why when it does not open.
+// have it open) or for writing. Says why when it does not open: a table
+// or memo file that may only be read is said at once, never waited for.
 access open_table(dbf& table, bool writable, deadline& time);
 
 // Tries `attempt` (true: done) until it succeeds or time runs out.
@@ -32,10 +33,6 @@ bool keep_trying(deadline& time, Attempt attempt) {
         if (!time.another_try()) return false;
     return true;
 }
-
-// Whether another handle holds the memo file's header block locked (the
-// lock write_memo takes).
-bool memo_header_busy(dbf& table);
 
 // Whether a file can be opened at the path (it exists and may be read).
 bool file_exists(const std::string& path);

@@ -1,8 +1,9 @@
 // The whole-table commands of velkor-dbf: sorting, seeking, locating, the
 // two exports, the copies and appending from another file. The engine takes
-// the table lock for each of the writing ones and fails at once while
-// another process holds a lock in the way; whole_table tries again until
-// --wait runs out.
+// the table lock for each of them and fails at once while another process
+// holds a lock in the way; whole_table tries again until --wait runs out.
+// Those that only read the table (all but a sort in place and append-from)
+// open it for reading, so that they work on a table that may only be read.
 #include <cstring>
 
 #include "dbase/memo_name.h"
@@ -15,24 +16,6 @@
 namespace velkor::dbf_tool {
 
 namespace {
-
-constexpr std::size_t most_sort_fields = 63;
-constexpr int sort_width_limit = 255;
-
-// Whether another handle holds a lock that keeps the table lock from this
-// object.
-bool table_lock_busy(dbf& table) {
-    if (!table.lock_file()) return true;
-    table.unlock();
-    return false;
-}
-
-// The same for the table at a path, if it is one.
-bool table_lock_busy(const std::string& path) {
-    if (!file_exists(path)) return false;
-    dbf other(path.c_str());
-    return other.open(1) && table_lock_busy(other);
-}
 
 int width_of(dbf& table, const std::vector<int>& fields) {
     int width = 0;
@@ -59,21 +42,15 @@ bool command::fields_named(dbf& table, const std::string& names, std::vector<int
 }
 
 template <class Operation, class Refusal>
-int command::whole_table(dbf& table, Operation operation, Refusal refusal, const std::string& also_locked) {
-    for (;;) {
-        if (operation()) return done;
-        const bool here = table_lock_busy(table);
-        const bool there = !also_locked.empty() && table_lock_busy(also_locked);
-        if (!here && !there) return fail(refused, refusal());
-        if (!time_.another_try())
-            return here ? locked("the table")
-                        : fail(busy, platform::ansi_to_utf8(also_locked) + ": the table is locked by another process");
-    }
+int command::whole_table(dbf& table, Operation operation, Refusal refusal, const std::string& what_locked) {
+    if (while_locked(table, operation)) return done;
+    if (table.last_failure() == dbf::failure::locked) return locked(what_locked);
+    return refused_by(table, refusal());
 }
 
 int command::print_record(dbf& table) {
     std::string line;
-    append_record_line(line, table);
+    if (!append_record_line(line, table)) return refused_by(table, "a memo text could not be read");
     out_.write(line);
     return done;
 }
@@ -84,12 +61,10 @@ int command::sort() {
     const bool to_file = line_.operands.size() == 3;
     if (to_file && !to_ansi(line_.operands[2], into)) return bad_text(line_.operands[2]);
     dbf table(path_.c_str());
-    if (const int status = open(table, true)) return status;
+    if (const int status = open(table, !to_file)) return status;
     std::vector<int> fields;
     std::string error;
     if (!fields_named(table, key, fields, error)) return fail(bad_usage, error);
-    if (fields.size() > most_sort_fields || width_of(table, fields) >= sort_width_limit)
-        return fail(bad_usage, "KEY is too wide: at most 63 fields, together narrower than 255 characters");
     // The fields' names as the table holds them, which the engine matches.
     key.clear();
     for (int f : fields) {
@@ -98,12 +73,19 @@ int command::sort() {
     }
     if (line_.plain) setting_by_index(SET_HUN_CMP, "0");
     const interrupts_held hold;
-    return whole_table(
+    const int status = whole_table(
         table, [&] { return table.sort(key.c_str(), to_file ? into.c_str() : nullptr); },
         [&] {
+            if (table.last_failure() == dbf::failure::refused)
+                return line_.operands[2] + ": it is the table itself, or its memo file would be the table's";
             return to_file ? line_.operands[2] + ": the sorted table could not be written (nothing was changed)"
                            : std::string("the table could not be sorted (nothing was changed)");
         });
+    if (status != done && table.last_failure() == dbf::failure::bad_key)
+        return fail(bad_usage, "KEY is too wide: at most " + std::to_string(dbf::sort_key_fields) +
+                                   " fields, together narrower than " + std::to_string(dbf::sort_key_width) +
+                                   " characters");
+    return status;
 }
 
 int command::seek() {
@@ -120,15 +102,15 @@ int command::seek() {
         return fail(bad_usage, "KEY is longer than the key fields (" + std::to_string(width) + " characters)");
     // As a user means it: the key fields at their full width.
     if (!line_.partial) key.resize(width, ' ');
+    if (width > static_cast<std::size_t>(dbf::seek_key_width))
+        return fail(bad_usage, "the key fields are wider than " + std::to_string(dbf::seek_key_width) + " characters");
     fields.push_back(-1);
     table.set_key_fields(fields.data());
-    std::int32_t found = 0;
-    if (!keep_trying(time_, [&] {
-            found = table.seek(key.c_str(), line_.partial ? 1 : 0);
-            return !table.read_failed();
-        }))
-        return locked("a record");
-    if (!found) return fail(refused, "not found");
+    if (line_.plain) setting_by_index(SET_HUN_CMP, "0");
+    if (!while_locked(table, [&] { return table.seek(key.c_str(), line_.partial ? 1 : 0) != 0; })) {
+        if (table.last_failure() == dbf::failure::locked) return locked("a record");
+        return refused_by(table, "not found");
+    }
     return print_record(table);
 }
 
@@ -141,20 +123,23 @@ int command::locate() {
     const int i = find_field(table, name);
     if (i < 0) return fail(bad_usage, line_.operands[0] + " has no field \"" + line_.operands[1] + "\"");
     name = table.field_info(i)->name;
-    if (table.field_type(i) == 'N') return fail(bad_usage, "locate does not search numeric fields");
+    if (dbase_format::is_numeric_type(table.field_type(i)))
+        return fail(bad_usage, "locate does not search numeric fields");
     const std::size_t width = table.field_info(i)->width;
     if (value.size() > width)
         return fail(bad_usage, "VALUE is longer than the field (" + std::to_string(width) + " characters)");
     if (table.field_type(i) == 'C') value.resize(width, ' ');
+    // From the first record each time: a walk that a lock stopped starts
+    // again.
     int found = 0;
     if (!keep_trying(time_, [&] {
             table.go_top();
             if (table.read_failed()) return false;
             found = table.locate(name.c_str(), value.c_str());
-            return !table.read_failed();
+            return found == 1 || table.last_failure() != dbf::failure::locked;
         }))
         return locked("a record");
-    if (!found) return fail(refused, "not found");
+    if (!found) return refused_by(table, "not found");
     return print_record(table);
 }
 
@@ -163,7 +148,7 @@ int command::html() {
     if (!to_ansi(line_.operands[1], page)) return bad_text(line_.operands[1]);
     if (line_.operands.size() == 3 && !to_ansi(line_.operands[2], title)) return bad_text(line_.operands[2]);
     dbf table(path_.c_str());
-    if (const int status = open(table, true)) return status;
+    if (const int status = open(table, false)) return status;
     std::vector<std::string> names;
     for (int i = 0; i < table.field_count(); ++i) names.emplace_back(table.field_info(i)->name);
     List headings;
@@ -178,7 +163,7 @@ int command::text() {
     std::string lines;
     if (!to_ansi(line_.operands[1], lines)) return bad_text(line_.operands[1]);
     dbf table(path_.c_str());
-    if (const int status = open(table, true)) return status;
+    if (const int status = open(table, false)) return status;
     return whole_table(
         table, [&] { return table.export_text(lines.c_str()); },
         [&] { return line_.operands[1] + ": the text could not be written"; });
@@ -186,7 +171,7 @@ int command::text() {
 
 int command::copy(bool pack) {
     dbf table(path_.c_str());
-    if (const int status = open(table, true)) return status;
+    if (const int status = open(table, false)) return status;
     std::vector<char> name(path_.size() + dbf::copy_name_extra);
     const interrupts_held hold;
     const int status = whole_table(
@@ -213,11 +198,22 @@ int command::append_from() {
     return whole_table(
         table, [&] { return table.append_from(source.c_str()); },
         [&] {
-            return source == path_ ? std::string("a table cannot be appended to itself")
-                                   : line_.operands[1] + ": nothing was appended (it could not be read whole, " +
-                                         "or a record could not be written)";
+            switch (table.last_failure()) {
+            case dbf::failure::refused: return std::string("a table cannot be appended to itself or its memo file");
+            case dbf::failure::not_a_table:
+                return line_.operands[1] + ": it begins as a dBase table does, and is none (nothing was appended)";
+            case dbf::failure::memo_missing:
+                return platform::ansi_to_utf8(detail::existing_in_any_case(detail::memo_path_of(source))) +
+                       ": the memo file is missing (nothing was appended)";
+            case dbf::failure::long_line:
+                return line_.operands[1] + ": line " + std::to_string(table.failed_line()) +
+                       " is longer than a record (nothing was appended)";
+            default:
+                return line_.operands[1] + ": nothing was appended (it could not be read whole, " +
+                       "or a record could not be written)";
+            }
         },
-        source);
+        "the table or " + line_.operands[1]);
 }
 
 }  // namespace velkor::dbf_tool

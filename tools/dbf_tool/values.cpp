@@ -1,5 +1,6 @@
 #include "tools/dbf_tool/values.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <set>
@@ -94,6 +95,26 @@ bool survives_code_page(const std::string& text, bool oem) {
 
 std::string shown(const std::string& ansi) { return platform::ansi_to_utf8(ansi); }
 
+// What the engine's check found, as the user reads it.
+std::string problem_text(dbf::field_problem problem, const field_def& field) {
+    using problem_kind = dbf::field_problem;
+    switch (problem) {
+    case problem_kind::name: return "a name has 1 to 10 ASCII letters, digits and _, beginning with a letter";
+    case problem_kind::type: return "the type is one of C, N, D, L, M";
+    case problem_kind::width:
+        if (const int fixed = dbf::fixed_width(field.type))
+            return std::string("a ") + field.type + " field is " + std::to_string(fixed) + " wide";
+        return "the width is 1 to " + std::to_string(field.type == 'N' ? numeric_width_limit : width_limit);
+    case problem_kind::decimals:
+        return field.type == 'N' ? "the decimals need the point and a digit before it within the width"
+                                 : "only N fields have decimals";
+    case problem_kind::duplicate: return "the field name " + shown(field.name) + " stands twice";
+    case problem_kind::count: return "a table has 1 to " + std::to_string(field_limit) + " fields";
+    case problem_kind::none: break;
+    }
+    return "";
+}
+
 }  // namespace
 
 bool parse_field(const std::string& spec, field_def& field, std::string& error) {
@@ -103,23 +124,14 @@ bool parse_field(const std::string& spec, field_def& field, std::string& error) 
         error += "write it NAME:TYPE[:WIDTH[:DECIMALS]]";
         return false;
     }
+    field = field_def{};
+    field.heading = "";
     const std::string name = upper(parts[0]);
-    if (name.empty() || name.size() > static_cast<std::size_t>(name_length)) {
-        error += "a name has 1 to 10 characters";
-        return false;
-    }
-    if (name.find_first_of(" +") != std::string::npos) {
-        error += "no spaces or + in a name";
-        return false;
-    }
+    std::memcpy(field.name, name.data(), std::min<std::size_t>(name.size(), name_length));
+    if (name.size() > static_cast<std::size_t>(name_length)) field.name[0] = '\0';  // no such name
     const std::string type = upper(parts[1]);
-    if (type.size() != 1 || !std::strchr("CNDLM", type[0])) {
-        error += "the type is one of C, N, D, L, M";
-        return false;
-    }
-    const char t = type[0];
-    const int fixed_width = t == 'D' ? date_width : t == 'L' ? 1 : t == 'M' ? memo_field_width : 0;
-    int width = fixed_width;
+    field.type = type.size() == 1 ? type[0] : '\0';
+    int width = dbf::fixed_width(field.type);
     int decimals = 0;
     if (parts.size() >= 3 && !read_count(parts[2], width)) {
         error += "the width is a number";
@@ -129,53 +141,31 @@ bool parse_field(const std::string& spec, field_def& field, std::string& error) 
         error += "the decimals are a number";
         return false;
     }
-    if (fixed_width != 0 && width != fixed_width) {
-        error += std::string("a ") + t + " field is " + std::to_string(fixed_width) + " wide";
+    if (parts.size() < 3 && width == 0 && field.type != '\0' && std::strchr("CN", field.type)) {
+        error += std::string("a ") + field.type + " field needs a width";
         return false;
     }
-    const int limit = t == 'N' ? numeric_width_limit : width_limit;
-    if (parts.size() < 3 && fixed_width == 0) {
-        error += std::string("a ") + t + " field needs a width";
+    field.width = static_cast<std::uint16_t>(std::min(width, 0xFFFF));
+    field.decimals = static_cast<std::uint8_t>(std::min(decimals, 0xFF));
+    const dbf::field_check check = dbf::check_fields(&field, 1);
+    if (check.problem != dbf::field_problem::none) {
+        error += problem_text(check.problem, field);
         return false;
     }
-    if (width < 1 || width > limit) {
-        error += "the width is 1 to " + std::to_string(limit);
-        return false;
-    }
-    if (parts.size() == 4 && t != 'N') {
-        error += "only N fields have decimals";
-        return false;
-    }
-    if (decimals > 0 && decimals + 2 > width) {
-        error += "the decimals need the point and a digit before it within the width";
-        return false;
-    }
-    field = field_def{};
-    std::memcpy(field.name, name.data(), name.size());
-    field.type = t;
-    field.width = static_cast<std::uint16_t>(width);
-    field.decimals = static_cast<std::uint8_t>(decimals);
-    field.heading = "";
     error.clear();
     return true;
 }
 
 bool parse_fields(const std::vector<std::string>& specs, std::vector<field_def>& fields, std::string& error) {
-    if (specs.size() > static_cast<std::size_t>(field_limit)) {
-        error = "a table has at most 127 fields";
-        return false;
-    }
-    std::set<std::string> names;
     for (const std::string& spec : specs) {
         field_def field;
         if (!parse_field(spec, field, error)) return false;
-        if (!names.insert(field.name).second) {
-            error = "the field name " + shown(field.name) + " stands twice";
-            return false;
-        }
         fields.push_back(field);
     }
-    return true;
+    const dbf::field_check check = dbf::check_fields(fields.data(), static_cast<int>(fields.size()));
+    if (check.problem == dbf::field_problem::none) return true;
+    error = problem_text(check.problem, check.field >= 0 ? fields[static_cast<std::size_t>(check.field)] : field_def{});
+    return false;
 }
 
 bool parse_assignment(const std::string& text, assignment& out, std::string& error) {
@@ -189,13 +179,9 @@ bool parse_assignment(const std::string& text, assignment& out, std::string& err
     return true;
 }
 
-namespace {
-
 // The engine matches names without regard to ASCII case; here Hungarian
-// letters match in either case too (create writes names upper-cased).
-
-}  // namespace
-
+// letters match in either case too, as names of other programs may hold
+// them.
 int find_field(dbf& table, const std::string& name) {
     const int exact = table.field_index(name.c_str());
     if (exact >= 0) return exact;
@@ -218,6 +204,7 @@ bool resolve(dbf& table, std::vector<assignment>& assignments, std::string& erro
         std::string problem;
         switch (info.type) {
         case 'N':
+        case 'F':
             if (blank) break;
             if (!is_number(a.value))
                 problem = "is not a number (a decimal point, please)";
@@ -233,8 +220,12 @@ bool resolve(dbf& table, std::vector<assignment>& assignments, std::string& erro
             break;
         case 'M':
             break;
-        default:
+        case 'C':
             if (a.value.size() > info.width) problem = "is longer than " + std::to_string(info.width) + " characters";
+            break;
+        default:
+            problem = "cannot be stored: the field has the type " + shown(std::string(1, info.type)) +
+                      ", which the table engine does not write";
             break;
         }
         if (problem.empty() && !survives_code_page(a.value, table.oem != 0))

@@ -12,11 +12,11 @@
 
 namespace velkor::dbf_tool {
 
-// NAME:TYPE[:WIDTH[:DECIMALS]] as a field of a new table, with the widths
-// and limits that a table must keep to be opened. False and a message
+// NAME:TYPE[:WIDTH[:DECIMALS]] as a field of a new table, as the engine's
+// field check takes it (dbf::check_fields). False and a message
 // otherwise.
 bool parse_field(const std::string& spec, field_def& field, std::string& error);
-// The fields of a new table: at most 127, no name twice.
+// The fields of a new table, as the engine's field check takes them.
 bool parse_fields(const std::vector<std::string>& specs, std::vector<field_def>& fields, std::string& error);
 
 struct assignment {
@@ -33,7 +33,8 @@ bool parse_assignment(const std::string& text, assignment& out, std::string& err
 int find_field(dbf& table, const std::string& name);
 
 // Finds each name among the table's fields (any letter case) and checks
-// each value against its field.
+// each value against its field; a field of a type the engine does not
+// write takes none.
 bool resolve(dbf& table, std::vector<assignment>& assignments, std::string& error);
 
 }  // namespace velkor::dbf_tool
