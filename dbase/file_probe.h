@@ -11,7 +11,8 @@ namespace velkor::detail {
 
 bool file_there(const std::string& path);
 // Read-only as Windows marks it (on POSIX: no write permission for the
-// file's owner).
+// file's owner), or a file that this process may not write for another
+// reason (another user's file, an access list, a read-only mount).
 bool read_only_file(const std::string& path);
 
 }  // namespace velkor::detail

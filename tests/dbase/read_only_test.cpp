@@ -3,6 +3,11 @@
 // what would write it fails at once, saying that it is read-only.
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "dbase/dbf.h"
 #include "tests/dbase/dbf_test_support.h"
 #include "tests/support/read_only_files.h"
@@ -63,6 +68,30 @@ TEST_F(ReadOnly, ReadingWorksAndWritingIsRefusedAtOnce) {
         EXPECT_EQ(file_bytes("ro.dbt"), memo_bytes);
     }
 }
+
+#ifndef _WIN32
+// A table of another user, which the mode lets its owner write: to this
+// process it is as read-only as one marked so, and writing is refused at
+// once (not taken for another process's lock, which would be waited for).
+TEST_F(ReadOnly, ATableOfAnotherUserIsReadOnlyToUs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can run as another user";
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    for (const char* file : {"ro.dbf", "ro.dbt"}) ASSERT_EQ(::chmod(path(file).c_str(), 0644), 0);
+    EXPECT_EXIT(
+        {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(2);
+            dbf table(p.c_str());
+            if (table.open(1) != 0 || table.why_not_open() != dbf::open_failure::table_read_only ||
+                table.last_failure() != dbf::failure::read_only)
+                std::_Exit(3);
+            dbf reader(p.c_str());
+            std::_Exit(reader.open(0) == 1 && test::column(reader, 4) == std::vector<std::string>{"third", "first"}
+                           ? 0
+                           : 4);
+        },
+        testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
 }  // namespace velkor
