@@ -1,8 +1,10 @@
-// Differential: any bytes compressed at every level, on one thread and on
-// four, decode to the same bytes through the module's decoder, and the four
-// threads write the stream of one. The members (the first 4 KiB of an
-// input) are cut into segments of 512 bytes to 2 KiB, chosen by the first
-// byte, so that their joins and the history carried over are tried.
+// Differential: any bytes compressed at a level, on one thread and on four,
+// decode to the same bytes through the module's decoder, and the four
+// threads write the stream of one. The first byte chooses the level (every
+// level in turn over a run: one input at all nine took a second under the
+// sanitizers) and the segment size, 512 bytes to 2 KiB, so that the joins
+// of the members (the first 4 KiB of an input) and the history carried over
+// are tried.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -58,32 +60,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string in_path = folder + "/in", packed_path = folder + "/packed";
     static segment_pool four(4);
 
-    // Longer inputs add little but time: every level parses each.
+    // Longer inputs add little but time.
     const std::string bytes(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 4096));
-    arc_set_segment_size(512 * (1 + (size > 0 ? data[0] % 4 : 0)));
+    const unsigned choice = size > 0 ? data[0] : 0;
+    arc_set_segment_size(512 * (1 + choice % 4));
+    const int level = arc_fastest_level + static_cast<int>(choice / 4 % (arc_best_level - arc_fastest_level + 1));
     write_file(in_path, bytes);
 
     // Compressors keep their tables from one member to the next, as in a
     // command: kept from one input to the next, they show that too.
     static std::unique_ptr<compressor> alone[arc_best_level + 1], together[arc_best_level + 1];
-    for (int level = arc_fastest_level; level <= arc_best_level; ++level) {
-        if (!alone[level]) alone[level] = std::make_unique<compressor>(level);
-        if (!together[level]) together[level] = std::make_unique<compressor>(level, &four);
-        const packed one = pack(*alone[level], in_path, bytes.size());
-        const packed many = pack(*together[level], in_path, bytes.size());
-        if (one.result.incompressible != many.result.incompressible || one.stream != many.stream) std::abort();
-        if (one.result.incompressible) continue;
-        if (one.stream.size() >= bytes.size()) std::abort();
+    if (!alone[level]) alone[level] = std::make_unique<compressor>(level);
+    if (!together[level]) together[level] = std::make_unique<compressor>(level, &four);
+    const packed one = pack(*alone[level], in_path, bytes.size());
+    const packed many = pack(*together[level], in_path, bytes.size());
+    if (one.result.incompressible != many.result.incompressible || one.stream != many.stream) std::abort();
+    if (one.result.incompressible) return 0;
+    if (one.stream.size() >= bytes.size()) std::abort();
 
-        write_file(packed_path, one.stream);
-        arc_stream archive;
-        if (!archive.open(packed_path.c_str(), arc_stream::access::read)) std::abort();
-        arc_header header;
-        header.compressed_size = one.result.compressed_size;
-        header.uncompressed_size = static_cast<std::uint32_t>(bytes.size());
-        string_sink back;
-        expand_member(archive, header, back, nullptr);  // an error here is a fault: the stream is bad
-        if (back.bytes != bytes) std::abort();
-    }
+    write_file(packed_path, one.stream);
+    arc_stream archive;
+    if (!archive.open(packed_path.c_str(), arc_stream::access::read)) std::abort();
+    arc_header header;
+    header.compressed_size = one.result.compressed_size;
+    header.uncompressed_size = static_cast<std::uint32_t>(bytes.size());
+    string_sink back;
+    expand_member(archive, header, back, nullptr);  // an error here is a fault: the stream is bad
+    if (back.bytes != bytes) std::abort();
     return 0;
 }
