@@ -8,9 +8,9 @@
 
 #include "dbase/memo_name.h"
 #include "folders/named_values.h"
+#include "platform/terminal.h"
 #include "text/settings.h"
 #include "tools/dbf_tool/command.h"
-#include "tools/dbf_tool/interrupts.h"
 #include "tools/dbf_tool/listing.h"
 
 namespace velkor::dbf_tool {
@@ -72,7 +72,8 @@ int command::sort() {
         key += table.field_info(f)->name;
     }
     if (line_.plain) setting_by_index(SET_HUN_CMP, "0");
-    const interrupts_held hold;
+    // Ctrl-C, SIGTERM or SIGHUP take effect once the table is whole again.
+    const platform::interrupts_held hold;
     const int status = whole_table(
         table, [&] { return table.sort(key.c_str(), to_file ? into.c_str() : nullptr); },
         [&] {
@@ -173,7 +174,7 @@ int command::copy(bool pack) {
     dbf table(path_.c_str());
     if (const int status = open(table, false)) return status;
     std::vector<char> name(path_.size() + dbf::copy_name_extra);
-    const interrupts_held hold;
+    const platform::interrupts_held hold;
     const int status = whole_table(
         table,
         [&] { return pack ? table.pack_copy(name.data(), name.size()) : table.copy_structure(name.data(), name.size()); },
@@ -194,7 +195,7 @@ int command::append_from() {
     if (!file_exists(source)) return fail(refused, line_.operands[1] + ": no such file, or it cannot be read");
     dbf table(path_.c_str());
     if (const int status = open(table, true)) return status;
-    const interrupts_held hold;
+    const platform::interrupts_held hold;
     return whole_table(
         table, [&] { return table.append_from(source.c_str()); },
         [&] {
