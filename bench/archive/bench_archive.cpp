@@ -32,7 +32,8 @@
 #include "bench/child_process.h"
 
 namespace fs = std::filesystem;
-using velkor::bench::files_of;
+using velkor::bench::copy_spread_files;
+using velkor::bench::file_kind;
 using velkor::bench::gather;
 using velkor::bench::median;
 using velkor::bench::slurp;
@@ -110,16 +111,12 @@ figures measure(const fs::path& dir, const std::string& name, const std::string&
 
 double mbs(std::uintmax_t bytes, double s) { return bytes / 1e6 / s; }
 
-struct kind {
-    const char* name;
-    std::vector<std::string> roots;
-    bool (*wanted)(const fs::path&);
-};
-const kind kinds[] = {
-    {"text", {"/usr/share/doc", "/usr/share/common-licenses"}, is_text},
-    {"source", {"/usr/include"}, is_source},
-    {"binary", {"/usr/bin", "/usr/lib/x86_64-linux-gnu"}, is_binary},
-    {"compressed", {"/usr/share/doc", "/usr/share/man"}, is_compressed},
+// 50 files of each kind in the corpus of separate files.
+const std::vector<file_kind> kinds = {
+    {"text", {"/usr/share/doc", "/usr/share/common-licenses"}, is_text, 50},
+    {"source", {"/usr/include"}, is_source, 50},
+    {"binary", {"/usr/bin", "/usr/lib/x86_64-linux-gnu"}, is_binary, 50},
+    {"compressed", {"/usr/share/doc", "/usr/share/man"}, is_compressed, 50},
 };
 
 void one_file_each(const fs::path& dir, std::size_t mb, const std::string& earlier) {
@@ -132,7 +129,7 @@ void one_file_each(const fs::path& dir, std::size_t mb, const std::string& earli
         std::printf("\n");
     };
     figures total;
-    for (const kind& k : kinds) {
+    for (const file_kind& k : kinds) {
         write(dir / k.name, gather(k.roots, k.wanted, size));
         const figures f = measure(dir, k.name, earlier);
         std::printf("%-11s %12.1f %12.1f %12.1f %12.1f %10.3f %10.3f", k.name, mbs(f.in, f.arc_c),
@@ -171,32 +168,9 @@ void one_file_each(const fs::path& dir, std::size_t mb, const std::string& earli
     }
 }
 
-// 50 files of each kind between 16 KiB and 4 MiB, spread evenly over the
-// files the machine has, copied into `folder`; returns their names there.
-std::vector<std::string> many_files_corpus(const fs::path& folder) {
-    fs::create_directories(folder);
-    std::vector<std::string> names;
-    for (const kind& k : kinds) {
-        std::vector<fs::path> fitting;
-        for (const fs::path& f : files_of(k.roots, k.wanted)) {
-            std::error_code ec;
-            const auto size = fs::file_size(f, ec);
-            if (!ec && size >= (16u << 10) && size <= (4u << 20)) fitting.push_back(f);
-        }
-        const std::size_t take = std::min<std::size_t>(50, fitting.size());
-        for (std::size_t i = 0; i < take; ++i) {
-            char name[64];
-            std::snprintf(name, sizeof name, "%s-%02zu", k.name, i);
-            fs::copy_file(fitting[i * fitting.size() / take], folder / name, fs::copy_options::overwrite_existing);
-            names.push_back(name);
-        }
-    }
-    return names;
-}
-
 void many_files(const fs::path& dir, const std::string& earlier) {
     const fs::path folder = dir / "files";
-    const std::vector<std::string> names = many_files_corpus(folder);
+    const std::vector<std::string> names = copy_spread_files(folder, kinds);
     std::uintmax_t bytes = 0;
     for (const auto& n : names) bytes += fs::file_size(folder / n);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());

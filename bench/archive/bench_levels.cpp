@@ -58,35 +58,11 @@ void make_tar(const fs::path& out) {
 // 200 files between 16 KiB and 4 MiB, a third of each kind, spread evenly
 // over what the machine has; their names in `folder`.
 std::vector<std::string> make_files(const fs::path& folder) {
-    struct kind {
-        const char* name;
-        std::vector<std::string> roots;
-        bool (*wanted)(const fs::path&);
-        std::size_t count;
-    };
-    const kind kinds[] = {
-        {"text", {"/usr/share/doc", "/usr/share/common-licenses"}, is_text, 67},
-        {"lib", {"/usr/lib/x86_64-linux-gnu", "/usr/lib"}, is_library, 67},
-        {"xml", {"/usr/share"}, is_xml, 66},
-    };
-    fs::create_directories(folder);
-    std::vector<std::string> names;
-    for (const kind& k : kinds) {
-        std::vector<fs::path> fitting;
-        for (const fs::path& f : files_of(k.roots, k.wanted)) {
-            std::error_code ec;
-            const auto size = fs::file_size(f, ec);
-            if (!ec && size >= (16u << 10) && size <= (4u << 20)) fitting.push_back(f);
-        }
-        const std::size_t take = std::min(k.count, fitting.size());
-        for (std::size_t i = 0; i < take; ++i) {
-            char name[64];
-            std::snprintf(name, sizeof name, "%s-%03zu", k.name, i);
-            fs::copy_file(fitting[i * fitting.size() / take], folder / name, fs::copy_options::overwrite_existing);
-            names.push_back(name);
-        }
-    }
-    return names;
+    return copy_spread_files(folder, {
+                                         {"text", {"/usr/share/doc", "/usr/share/common-licenses"}, is_text, 67},
+                                         {"lib", {"/usr/lib/x86_64-linux-gnu", "/usr/lib"}, is_library, 67},
+                                         {"xml", {"/usr/share"}, is_xml, 66},
+                                     });
 }
 
 struct command {

@@ -31,6 +31,40 @@ inline std::vector<std::filesystem::path> files_of(const std::vector<std::string
     return files;
 }
 
+// A kind of file that the machine has: its name, the folders it is found
+// under, the test that picks it, and how many files of it a corpus of
+// separate files takes.
+struct file_kind {
+    const char* name;
+    std::vector<std::string> roots;
+    bool (*wanted)(const std::filesystem::path&);
+    std::size_t count;
+};
+
+// `count` files of each kind between 16 KiB and 4 MiB, spread evenly over
+// the files the machine has, copied into `folder`; their names there.
+inline std::vector<std::string> copy_spread_files(const std::filesystem::path& folder,
+                                                  const std::vector<file_kind>& kinds) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder);
+    std::vector<std::string> names;
+    for (const file_kind& k : kinds) {
+        std::vector<fs::path> fitting;
+        for (const fs::path& f : files_of(k.roots, k.wanted)) {
+            std::error_code ec;
+            const auto size = fs::file_size(f, ec);
+            if (!ec && size >= (16u << 10) && size <= (4u << 20)) fitting.push_back(f);
+        }
+        const std::size_t take = std::min(k.count, fitting.size());
+        for (std::size_t i = 0; i < take; ++i) {
+            const std::string name = std::string(k.name) + "-" + std::to_string(i);
+            fs::copy_file(fitting[i * fitting.size() / take], folder / name, fs::copy_options::overwrite_existing);
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
 // Appends whole files under the folders, in name order, until `size` bytes
 // (repeating what there is when the machine has fewer).
 inline std::string gather(const std::vector<std::string>& roots, bool (*wanted)(const std::filesystem::path&),
