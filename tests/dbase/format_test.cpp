@@ -1,5 +1,5 @@
 // The bytes the engine writes, and what it accepts when it opens a file.
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 
 #include "dbase/dbf.h"
@@ -84,8 +84,7 @@ TEST_F(Format, CreateRefusesCountsOutsideItsRangeAndTellsTheLog) {
     EXPECT_EQ(table.create(fields.data(), 0), 0);
     std::vector<field_def> many(128, field_def{"F", 'C', 1, 0, nullptr});
     for (std::size_t i = 0; i < many.size(); ++i) {
-        const std::string name = "F" + std::to_string(i);
-        std::memcpy(many[i].name, name.c_str(), name.size() + 1);
+        std::snprintf(many[i].name, sizeof many[i].name, "F%zu", i);
     }
     EXPECT_EQ(table.create(many.data(), 128), 0);
     EXPECT_FALSE(std::filesystem::exists(p));
