@@ -22,7 +22,7 @@ void record_order::sort_run(entry<Words>* first, entry<Words>* last, int depth) 
     for (entry<Words>* e = first; e != last; ++e) {
         Reader key(base + std::size_t{e->index} * length_, key_, fold_);
         for (int skip = 0; skip < depth * chunk; ++skip) key.next();
-        for (int w = 0; w < Words; ++w) e->prefix[w] = key.next_four();
+        for (int w = 0; w < Words; ++w) e->prefix[w] = next_four(key);
     }
     const auto before = [](const entry<Words>& a, const entry<Words>& b) {
         for (int w = 0; w < Words; ++w)

@@ -55,12 +55,6 @@ public:
 
     // The next key byte, or -1 at the end of the key.
     int next();
-    // Four key bytes big-endian, zeros after the key's end.
-    std::uint32_t next_four() {
-        std::uint32_t packed = 0;
-        for (int k = 0; k < 4; ++k) packed = packed << 8 | static_cast<std::uint32_t>(std::max(next(), 0));
-        return packed;
-    }
 
 private:
     const unsigned char* record_;
@@ -92,11 +86,6 @@ public:
         }
         return -1;
     }
-    std::uint32_t next_four() {
-        std::uint32_t packed = 0;
-        for (int k = 0; k < 4; ++k) packed = packed << 8 | static_cast<std::uint32_t>(std::max(next(), 0));
-        return packed;
-    }
 
 private:
     const unsigned char* record_;
@@ -105,6 +94,14 @@ private:
     const unsigned char* fold_;
     int at_ = 0;
 };
+
+// Four key bytes of either reader, big-endian, zeros after the key's end.
+template <class Reader>
+std::uint32_t next_four(Reader& key) {
+    std::uint32_t packed = 0;
+    for (int k = 0; k < 4; ++k) packed = packed << 8 | static_cast<std::uint32_t>(std::max(key.next(), 0));
+    return packed;
+}
 
 // The order of two records' keys: below 0, 0 or above 0.
 int compare_keys(const unsigned char* a, const unsigned char* b, const sort_key& key, const unsigned char* fold,
